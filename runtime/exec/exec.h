@@ -1,0 +1,23 @@
+// The execution engine: routine tables, dispatcher and verification switch.
+#pragma once
+#include <cstdint>
+#include "exec/cpu_state.h"
+
+typedef void (*recompiled_routine)();
+
+struct entry_point {
+  uint64_t address;
+  recompiled_routine routine;
+};
+
+extern uint32_t interp_only;
+extern uint32_t verify_enabled;
+
+void exec_set_verify(uint32_t flag);
+void exec_init(const entry_point* entries, uint64_t count, uint32_t interp_only_flag);
+void exec_run(int64_t target);
+
+// Slot rule shared by the tables, the lookup and miss recording: returns the
+// bit number of the address in the miss bitmap (low, bank, system tables
+// back to back), or -1 when the address has no slot.
+int64_t exec_slot_index(uint32_t address);
