@@ -1,0 +1,64 @@
+// The frame loop of runtime_main.
+#include "core/frame_loop.h"
+#include <cstdio>
+#include "core/input.h"
+#include "core/io.h"
+#include "core/machine.h"
+#include "host/output.h"
+#include "video/video.h"
+
+audio_frame audio_buffer[FRAME_AUDIO_MAX];
+
+namespace {
+
+// Lines -16..247: visible lines are rendered from the state at their first
+// cycle, and vertical blank comes 574 cycles into line 224.
+void run_frame_lines() {
+  for (int line = MACHINE_FIRST_LINE; line <= MACHINE_LAST_LINE; line++) {
+    int64_t line_start = frame_start_cycle + (line - MACHINE_FIRST_LINE) * MACHINE_LINE_CYCLES;
+    machine_run_until(line_start);
+    if (line >= 0 && line < MACHINE_VISIBLE_LINES) {
+      render_line(line, framebuffer + line * VIDEO_WIDTH);
+    } else if (line == MACHINE_VBLANK_LINE) {
+      machine_run_until(line_start + MACHINE_VBLANK_DELAY_CYCLES);
+      vidctl_vblank();
+    }
+  }
+  // Line 247 runs with this frame's start still in place, so the line
+  // counter reads it as this frame's last line.
+  machine_run_until(frame_start_cycle + MACHINE_FRAME_CYCLES);
+  frame_start_cycle += MACHINE_FRAME_CYCLES;
+}
+
+void write_screenshots(int64_t frame, const screenshot_request* shots, int shot_count) {
+  for (int k = 0; k < shot_count; k++) {
+    if (shots[k].frame != frame) continue;
+    if (png_write(shots[k].path, framebuffer, VIDEO_WIDTH, VIDEO_HEIGHT) == 0)
+      std::fprintf(stderr, "[vaskorrecomp] frame %ld -> %s\n", (long)frame, shots[k].path);
+    else
+      std::fprintf(stderr, "error: cannot write %s\n", shots[k].path);
+  }
+}
+
+}  // namespace
+
+frame_loop_result runtime_frame_loop(int32_t frame_count, const screenshot_request* shots, int shot_count) {
+  frame_loop_result result{0, false};
+  // 64-bit frame numbers: an endless headless run must not overflow.
+  for (int64_t frame = 0; frame_count < 0 || frame < frame_count; frame++) {
+    input_state input{};
+    if (!output_frame(frame == 0 ? nullptr : framebuffer, &input)) {
+      result.quit = true;
+      break;
+    }
+    runtime_apply_script(frame, &input);
+    io_latch_inputs(input);
+    run_frame_lines();
+    sound_sync();
+    size_t count = sound_drain(audio_buffer, FRAME_AUDIO_MAX);
+    output_audio(audio_buffer, count);
+    write_screenshots(frame, shots, shot_count);
+    result.frames_completed++;
+  }
+  return result;
+}

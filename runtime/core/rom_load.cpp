@@ -1,0 +1,97 @@
+// The whole-file loader and the builders of the program and sprite ROM
+// regions.
+#include <sys/stat.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "core/rom.h"
+
+uint8_t* rom_load_file(const char* dir, const char* name, size_t* size) {
+  char path[ROM_PATH_MAX + 1];
+  int length = std::snprintf(path, sizeof path, "%s/%s", dir, name);
+  if (length < 0 || (size_t)length > ROM_PATH_MAX) {  // cutting it would name another file
+    std::fprintf(stderr, "error: cannot open %s/%s: path too long\n", dir, name);
+    return nullptr;
+  }
+  FILE* f = std::fopen(path, "rb");
+  struct stat st;
+  if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {  // directories open too
+    std::fclose(f);
+    f = nullptr;
+  }
+  if (!f) {
+    std::fprintf(stderr, "error: cannot open %s\n", path);
+    return nullptr;
+  }
+  size_t bytes = (size_t)st.st_size;
+  uint8_t* data = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
+  if (data && std::fread(data, 1, bytes, f) != bytes) {
+    std::free(data);
+    data = nullptr;
+  }
+  std::fclose(f);
+  if (data) *size = bytes;
+  return data;
+}
+
+void rom_swap16(uint8_t* data, size_t count) {
+  for (size_t i = 0; i + 1 < count; i += 2) {
+    uint8_t t = data[i];
+    data[i] = data[i + 1];
+    data[i + 1] = t;
+  }
+}
+
+uint8_t* rom_load_program(const char* dir, const game_layout* layout) {
+  uint8_t* region = static_cast<uint8_t*>(std::calloc(layout->prog_size ? layout->prog_size : 1, 1));
+  if (!region) return nullptr;
+  for (const rom_load_entry& step : layout->prog_loads) {
+    if (!step.file) break;
+    size_t size = 0;
+    uint8_t* data = rom_load_file(dir, step.file, &size);
+    if (!data) {
+      std::free(region);
+      return nullptr;
+    }
+    // 64-bit sums: offsets near 4 GB must not wrap past the checks.
+    if ((uint64_t)step.file_offset + step.length > size ||
+        (uint64_t)step.dest_offset + step.length > layout->prog_size) {
+      std::fprintf(stderr, "error: %s is smaller than the layout expects\n", step.file);
+      std::free(data);
+      std::free(region);
+      return nullptr;
+    }
+    std::memcpy(region + step.dest_offset, data + step.file_offset, step.length);
+    if (step.swap_bytes) rom_swap16(region + step.dest_offset, step.length);
+    std::free(data);
+  }
+  return region;
+}
+
+uint8_t* rom_load_sprites(const char* dir, const game_layout* layout) {
+  uint8_t* region = static_cast<uint8_t*>(std::calloc(layout->sprite_size ? layout->sprite_size : 1, 1));
+  if (!region) return nullptr;
+  uint64_t fill = 0;
+  for (const sprite_rom_pair& pair : layout->sprite_pairs) {
+    if (!pair.even_file) break;
+    size_t even_size = 0, odd_size = 0;
+    uint8_t* even = rom_load_file(dir, pair.even_file, &even_size);
+    uint8_t* odd = pair.odd_file ? rom_load_file(dir, pair.odd_file, &odd_size) : nullptr;
+    bool fits = even && odd && even_size == odd_size && fill + 2 * (uint64_t)even_size <= layout->sprite_size;
+    if (fits) {
+      uint8_t* out = region + fill;
+      for (size_t k = 0; k < even_size; k++) {
+        out[2 * k] = even[k];
+        out[2 * k + 1] = odd[k];
+      }
+      fill += 2 * (uint64_t)even_size;
+    }
+    std::free(even);
+    std::free(odd);
+    if (!fits) {
+      std::free(region);
+      return nullptr;
+    }
+  }
+  return region;
+}

@@ -1,0 +1,108 @@
+// The command-line scan and the usage text.
+#include <cstdio>
+#include <cstring>
+#include "core/runtime.h"
+#include "core/runtime_options.h"
+#include "core/text_number.h"
+
+namespace {
+
+// Every line but the first, which names the program.
+const char usage_options[] =
+    "  --rom-path DIR        game ROM files (default: roms)" "\n"
+    "  --bios-path DIR       system ROM files (default: the ROM path)" "\n"
+    "  --bios FILE           system ROM (default: sys-main.bin, ZRV Asia/Europe)" "\n"
+    "  --headless            no window; run as fast as possible" "\n"
+    "  --record FILE.mp4     pipe frames to ffmpeg" "\n"
+    "  --frames N            stop after N frames" "\n"
+    "  --screenshot N:FILE   save frame N as PNG (repeatable)" "\n"
+    "  --input FILE          scripted input (see docs/running.md)" "\n"
+    "  --interp              run everything in the interpreter" "\n"
+    "  --verify              re-run every recompiled block in the interpreter and compare" "\n"
+    "  --dump-misses FILE    write interpreted entry points for the recompiler" "\n"
+    "  --scale N             window scale (default 3)" "\n"
+    "  --fullscreen          fullscreen, 4:3 letterboxed" "\n"
+    "  --wav FILE            write the audio to a WAV file" "\n"
+    "  --mute                no sound from the window" "\n";
+
+// One row per option word; value options get the next word as value.
+struct option_row {
+  const char* name;
+  bool takes_value;
+  bool (*apply)(runtime_options* o, const char* value);  // false: bad value
+};
+
+bool set_rom_path(runtime_options* o, const char* v) { o->rom_path = v; return true; }
+bool set_bios_path(runtime_options* o, const char* v) { o->bios_path = v; return true; }
+bool set_bios(runtime_options* o, const char* v) { o->bios = v; return true; }
+bool set_record(runtime_options* o, const char* v) { o->record_path = v; return true; }
+bool set_input(runtime_options* o, const char* v) { o->input_path = v; return true; }
+bool set_dump_misses(runtime_options* o, const char* v) { o->dump_misses_path = v; return true; }
+bool set_wav(runtime_options* o, const char* v) { o->wav_path = v; return true; }
+bool set_frames(runtime_options* o, const char* v) { o->frames = runtime_parse_int(v); return true; }
+bool set_scale(runtime_options* o, const char* v) { o->scale = runtime_parse_int(v); return true; }
+bool set_headless(runtime_options* o, const char*) { o->headless = 1; return true; }
+bool set_interp(runtime_options* o, const char*) { o->interp = 1; return true; }
+bool set_verify(runtime_options* o, const char*) { o->verify = 1; return true; }
+bool set_fullscreen(runtime_options* o, const char*) { o->fullscreen = 1; return true; }
+bool set_mute(runtime_options* o, const char*) { o->mute = 1; return true; }
+
+bool add_screenshot(runtime_options* o, const char* v) {
+  const char* colon = std::strchr(v, ':');
+  if (!colon || o->screenshot_count >= RUNTIME_MAX_SCREENSHOTS) return false;
+  o->screenshots[o->screenshot_count++] = {runtime_parse_int(v), colon + 1};
+  return true;
+}
+
+const option_row option_table[] = {
+    {"--rom-path", true, set_rom_path},       {"--bios-path", true, set_bios_path},
+    {"--bios", true, set_bios},               {"--record", true, set_record},
+    {"--frames", true, set_frames},           {"--input", true, set_input},
+    {"--dump-misses", true, set_dump_misses}, {"--scale", true, set_scale},
+    {"--wav", true, set_wav},                 {"--screenshot", true, add_screenshot},
+    {"--headless", false, set_headless},      {"--interp", false, set_interp},
+    {"--verify", false, set_verify},          {"--fullscreen", false, set_fullscreen},
+    {"--mute", false, set_mute},
+};
+
+const option_row* find_option(const char* word) {
+  for (const option_row& row : option_table)
+    if (std::strcmp(row.name, word) == 0) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+void runtime_print_usage(const char* program) {
+  std::fprintf(stderr, "usage: %s [options]\n", program);
+  std::fputs(usage_options, stderr);
+}
+
+int32_t runtime_parse_int(const char* text) {
+  int32_t value = 0;
+  return runtime_scan_decimal(text, &value) ? value : 0;
+}
+
+runtime_scan_result runtime_scan_args(int argc, char** argv, runtime_options* out) {
+  *out = runtime_options{};
+  out->rom_path = "roms";
+  out->bios = "sys-main.bin";
+  out->frames = -1;
+  out->scale = 3;
+  for (int i = 1; i < argc; i++) {
+    const char* word = argv[i];
+    const option_row* row = find_option(word);
+    if (row && row->takes_value) {
+      if (i + 1 >= argc || !row->apply(out, argv[i + 1])) return RUNTIME_SCAN_BAD;
+      i++;
+    } else if (row) {
+      row->apply(out, nullptr);
+    } else if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
+      return RUNTIME_SCAN_HELP;
+    } else {
+      return RUNTIME_SCAN_BAD;
+    }
+  }
+  if (!out->bios_path) out->bios_path = out->rom_path;
+  return RUNTIME_SCAN_OK;
+}

@@ -1,0 +1,88 @@
+// The runtime's top level: command line, input script, ROM images, set-up
+// of every subsystem, outputs, reset, frame loop and shutdown.
+#include <cstdio>
+#include <cstdlib>
+#include "core/bus.h"
+#include "core/frame_loop.h"
+#include "core/input.h"
+#include "core/io.h"
+#include "core/machine.h"
+#include "core/rom.h"
+#include "core/runtime.h"
+#include "core/runtime_options.h"
+#include "exec/exec.h"
+#include "exec/exec_stats.h"
+#include "host/output.h"
+#include "sound/sound.h"
+#include "video/video.h"
+
+namespace {
+
+// Held here for the whole run: the subsystems keep pointers into them.
+runtime_options options;
+rom_images roms;
+
+// Loads and judges the images and builds the machine from them.
+int set_up_machine(const game_layout* layout, const entry_point* entries, uint64_t entry_count,
+                   uint32_t interp_only_flag) {
+  rom_free_all(&roms);  // only a second run in one process finds anything here
+  if (rom_load_all(options.rom_path, options.bios_path, options.bios, layout, &roms) != 0) return 1;
+  bus_init(rom_set{roms.prog, layout->prog_size, roms.sys, 1, layout->bank_reg_addr});
+  io_reset(1);
+  video_init(roms.sprites, layout->sprite_size, roms.fix, roms.fix_size, roms.sys_fix, roms.sys_zoom,
+             layout->fix_bank_type);
+  std::free(roms.sprites);  // decoded now; nothing reads the raw region again
+  roms.sprites = nullptr;
+  sound_init(roms.sound, roms.sound_size, roms.sys_sound, roms.samples, roms.sample_sizes, roms.sample_count);
+  exec_init(entries, entry_count, interp_only_flag);
+  exec_set_verify(options.verify ? 1 : 0);
+  return 0;
+}
+
+int open_outputs(const game_layout* layout) {
+  if (output_init(layout->title, options.scale, options.fullscreen, options.headless, options.record_path) != 0)
+    return 1;
+  if (options.mute) output_set_mute();
+  if (options.wav_path && wav_open(options.wav_path) != 0) return 1;
+  return 0;
+}
+
+void shut_down(const frame_loop_result& run) {
+  // A quit request already handed the last frame over; otherwise it goes now.
+  if (run.frames_completed > 0 && !run.quit) {
+    input_state cleared{};
+    output_frame(framebuffer, &cleared);
+  }
+  exec_print_stats();
+  if (options.dump_misses_path) exec_dump_misses(options.dump_misses_path);
+  output_close();
+  video_free();
+}
+
+}  // namespace
+
+int runtime_main(int argc, char** argv, const game_layout* layout, const entry_point* entries,
+                 uint64_t entry_count) {
+  const char* program = argc > 0 && argv[0] ? argv[0] : layout->short_name;
+  switch (runtime_scan_args(argc, argv, &options)) {
+    case RUNTIME_SCAN_HELP:
+      runtime_print_usage(program);
+      std::exit(0);
+    case RUNTIME_SCAN_BAD:
+      runtime_print_usage(program);
+      return 2;
+    case RUNTIME_SCAN_OK:
+      break;
+  }
+  if (options.input_path && runtime_read_script(options.input_path) != 0) return 1;
+  uint32_t interp_only_flag = options.interp || entry_count == 0;
+  if (set_up_machine(layout, entries, entry_count, interp_only_flag) != 0) return 1;
+  if (open_outputs(layout) != 0) return 1;
+  std::fprintf(stderr, "[vaskorrecomp] %s: %zu recompiled entry points%s\n", layout->short_name,
+               (size_t)entry_count, interp_only_flag ? ", interpreter only" : "");
+  machine_reset();
+  frame_loop_result run{0, false};
+  if (options.frames != 0) run = runtime_frame_loop(options.frames, options.screenshots, options.screenshot_count);
+  shut_down(run);
+  return 0;
+}
