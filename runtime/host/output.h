@@ -1,4 +1,6 @@
 // Outputs of a run: window, ffmpeg pipe, WAV file and PNG screenshots.
+// The frame loop reaches the window and every output file only through
+// these functions.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -6,11 +8,17 @@
 #include "core/input.h"
 #include "sound/sound.h"
 
+// Opens the video pipe when record_path is set, then the window unless
+// headless. 0 or -1 (after an "error: " line).
 int output_init(const char* title, int scale, int fullscreen, int headless, const char* record_path);
+// Hands the previous frame (null for none) to the pipe and the window;
+// false when the user asked to quit.
 bool output_frame(const uint32_t* frame, input_state* input);
 int wav_open(const char* path);
 void output_set_mute();
 void output_audio(const audio_frame* frames, size_t count);
+// Closes the pipe (waiting for ffmpeg), completes the WAV header, ends the window.
 void output_close();
+// Pixels are 0xFFRRGGBB, rows top to bottom. 0, or -1 with no file left behind.
 int png_write(const char* path, const uint32_t* pixels, int width, int height);
 void png_write_chunk(FILE* file, const char* type, const uint8_t* data, uint32_t length);

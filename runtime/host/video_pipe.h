@@ -1,0 +1,11 @@
+// The video pipe behind --record: ffmpeg runs as a child process and reads
+// raw frames from its standard input.
+#pragma once
+#include <cstddef>
+
+// Starts ffmpeg writing path; 0, or -1 when it cannot be started.
+int output_pipe_open(const char* path);
+// Writes one raw frame; a pipe whose reader has gone is reported once and closed.
+void output_pipe_write(const void* data, size_t size);
+// Ends ffmpeg's input and waits for it to finish the file.
+void output_pipe_close();

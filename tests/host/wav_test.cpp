@@ -1,0 +1,79 @@
+// The WAV file: provisional header at open, final sizes at close, samples
+// little-endian, and muting the window does not mute the file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/output.h"
+#include "host_test_util.h"
+
+namespace {
+
+std::vector<uint8_t> wav_header(uint32_t data_size) {
+  auto le32 = [](uint32_t v) {
+    return std::vector<uint8_t>{uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+  };
+  std::vector<uint8_t> h = {'R', 'I', 'F', 'F'};
+  auto add = [&h](const std::vector<uint8_t>& bytes) { h.insert(h.end(), bytes.begin(), bytes.end()); };
+  add(le32(36 + data_size));
+  add({'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0});
+  add({0x03, 0xD9, 0x00, 0x00, 0x0C, 0x64, 0x03, 0x00, 4, 0, 16, 0});  // 55555 Hz, 222220 bytes/s
+  add({'d', 'a', 't', 'a'});
+  add(le32(data_size));
+  return h;
+}
+
+TEST(Wav, TwoFramesWithMuteGiveTheExactFile) {
+  temp_dir dir;
+  std::string path = dir.file("out.wav");
+  ASSERT_EQ(output_init("t", 3, 0, 1, nullptr), 0);
+  output_set_mute();
+  ASSERT_EQ(wav_open(path.c_str()), 0);
+  std::fflush(nullptr);
+  EXPECT_EQ(read_file(path), wav_header(0)) << "provisional header";
+
+  const audio_frame frames[2] = {{0x1234, -2}, {-32768, 32767}};
+  output_audio(frames, 2);
+  output_close();
+  std::vector<uint8_t> expected = wav_header(8);
+  const uint8_t samples[] = {0x34, 0x12, 0xFE, 0xFF, 0x00, 0x80, 0xFF, 0x7F};
+  expected.insert(expected.end(), samples, samples + sizeof samples);
+  ASSERT_EQ(expected.size(), 52u);
+  EXPECT_EQ(read_file(path), expected);
+}
+
+TEST(Wav, SizesAddUpOverSeveralFrames) {
+  temp_dir dir;
+  std::string path = dir.file("out.wav");
+  ASSERT_EQ(output_init("t", 3, 0, 1, nullptr), 0);
+  ASSERT_EQ(wav_open(path.c_str()), 0);
+  std::vector<audio_frame> frames(469);
+  for (size_t i = 0; i < frames.size(); i++) frames[i] = {int16_t(i), int16_t(-int(i))};
+  output_audio(frames.data(), frames.size());
+  output_audio(frames.data(), 0);
+  output_audio(frames.data(), frames.size());
+  output_close();
+
+  std::vector<uint8_t> file = read_file(path);
+  ASSERT_EQ(file.size(), 44u + 3752u);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + 44), wav_header(3752));
+  for (size_t n = 0; n < 938; n++) {
+    size_t i = n % 469;
+    uint16_t left = uint16_t(i), right = uint16_t(-int(i));
+    const uint8_t* at = &file[44 + 4 * n];
+    ASSERT_EQ(at[0] | at[1] << 8, left) << "frame " << n;
+    ASSERT_EQ(at[2] | at[3] << 8, right) << "frame " << n;
+  }
+}
+
+TEST(Wav, UnwritablePathIsAnError) {
+  temp_dir dir;
+  std::string path = dir.file("missing/out.wav");
+  int result = 0;
+  std::string err = capture_stderr([&] { result = wav_open(path.c_str()); });
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(err, "error: cannot write " + path + "\n");
+}
+
+}  // namespace
