@@ -19,6 +19,7 @@
 // - Only the 68000 column exists: later-model cycle columns and rows are left
 //   out (the illegal handler is the default and line F covers its whole line).
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include "cpu68k/interp68k.h"
@@ -69,7 +70,7 @@ struct opcode_pattern {
 
 extern interp68k_handler interp68k_handlers[65536];
 extern uint8_t interp68k_cycles[65536];               // 68000 plane
-extern const uint8_t interp68k_exception_cycles[256];  // 68000 row, by vector
+extern const std::array<uint8_t, 256> interp68k_exception_cycles;  // 68000 row, by vector
 
 // Row groups, one per handler family file.
 extern const opcode_pattern interp68k_patterns_move[];
@@ -112,6 +113,10 @@ void interp68k_raise_trap(uint32_t vector);
 // Whole status register write: masks, swaps stacks, may take an interrupt.
 void interp68k_write_sr(uint32_t value);
 uint32_t interp68k_compose_sr();
+// Status register fields from v (masked) without moving any stack pointer.
+void interp68k_decompose_sr(uint32_t v);
+// Takes a level-7 edge or a pending level above the mask (run loop, SR writes).
+void interp68k_check_interrupts();
 
 // ---- Flag encoding ------------------------------------------------------
 // X: bit 8 of x_flag; C: bit 8 of c_flag; N: bit 7 of n_flag; V: bit 7 of

@@ -1,0 +1,131 @@
+// The interpreter's state record, CPU selection, register access by number,
+// pending interrupt level, stopped state and end of slice.
+#include "cpu68k/interp68k_internal.h"
+
+interp68k_state_t interp68k_state;
+int32_t remaining_cycles;
+static uint8_t tables_built;
+
+void interp68k_init() {
+  if (tables_built) return;
+  interp68k_build_tables();
+  tables_built = 1;
+}
+
+// Only the 68000 column of the tables exists; the later models' numbers
+// (2-10) are accepted and change nothing.
+void interp68k_select_cpu(uint32_t model) {
+  if (model != 1) return;
+  st.cpu_type = 1;
+  st.address_mask = 0x00FFFFFF;
+  st.sr_mask = 0xA71F;
+  st.cycle_plane = interp68k_cycles;
+  st.exception_cycle_row = interp68k_exception_cycles.data();
+  st.cyc_bcc_notake_b = -2;
+  st.cyc_bcc_notake_w = 2;
+  st.cyc_dbcc_f_noexp = -2;
+  st.cyc_dbcc_f_exp = 2;
+  st.cyc_scc_r_true = 2;
+  st.cyc_movem_w = 2;
+  st.cyc_movem_l = 3;
+  st.cyc_shift = 1;
+  st.cyc_reset = 132;
+}
+
+static uint32_t compose_sr_of(const interp68k_state_t& r) {
+  return r.t1_flag | r.t0_flag | (r.s_flag | r.m_flag) << 11 | r.irq_mask | ((r.x_flag >> 4) & 0x10) |
+         ((r.n_flag >> 4) & 0x08) | (r.not_z_flag == 0 ? 0x04 : 0) | ((r.v_flag >> 6) & 0x02) |
+         ((r.c_flag >> 8) & 0x01);
+}
+
+uint32_t interp68k_compose_sr() { return compose_sr_of(st); }
+
+// Status register fields without the stack swap (register 17 and the first
+// half of interp68k_write_sr, which swaps itself).
+void interp68k_decompose_sr(uint32_t v) {
+  v &= st.sr_mask;
+  st.t1_flag = v & 0x8000;
+  st.t0_flag = v & 0x4000;
+  st.s_flag = (v >> 11) & 4;
+  st.m_flag = (v >> 11) & 2;
+  st.irq_mask = v & 0x700;
+  ccr_set(v);
+}
+
+// Register numbers 19-21 name one stack pointer each: A7 when it is the
+// active one, else its slot.
+static int stack_pointer_index(const interp68k_state_t& r, int reg) {
+  const bool s = r.s_flag != 0, m = r.m_flag != 0;
+  if (reg == 19) return s ? 0 : -1;
+  if (reg == 20) return (s && !m) ? -1 : 4;
+  return (s && m) ? -1 : 6;
+}
+
+uint32_t interp68k_read_reg(const interp68k_state_t* state, int reg) {
+  const interp68k_state_t& r = state ? *state : interp68k_state;
+  if (reg >= 0 && reg < 8) return r.d[reg];
+  if (reg >= 8 && reg < 16) return r.a[reg - 8];
+  switch (reg) {
+    case 16: return r.pc;
+    case 17: return compose_sr_of(r);
+    case 18: return r.a[7];
+    case 19: case 20: case 21: {
+      int slot = stack_pointer_index(r, reg);
+      return slot < 0 ? r.a[7] : r.sp_slots[slot];
+    }
+    case 22: return r.sfc;
+    case 23: return r.dfc;
+    case 24: return r.vbr;
+    case 25: return r.cacr;
+    case 26: return r.caar;
+    case 29: return r.ppc;
+    case 30: return r.ir;
+    case 31: return r.cpu_type == 1 ? 1 : 0;
+    default: return 0;
+  }
+}
+
+void interp68k_write_reg(int reg, uint32_t value) {
+  if (reg >= 0 && reg < 8) {
+    st.d[reg] = value;
+    return;
+  }
+  if (reg >= 8 && reg < 16) {
+    st.a[reg - 8] = value;
+    return;
+  }
+  switch (reg) {
+    case 16: st.pc = value; break;
+    case 17: interp68k_decompose_sr(value); break;
+    case 18: st.a[7] = value; break;
+    case 19: case 20: case 21: {
+      int slot = stack_pointer_index(st, reg);
+      (slot < 0 ? st.a[7] : st.sp_slots[slot]) = value;
+      break;
+    }
+    case 22: st.sfc = value & 7; break;
+    case 23: st.dfc = value & 7; break;
+    case 24: st.vbr = value; break;
+    case 25: st.cacr = value; break;
+    case 26: st.caar = value; break;
+    case 29: st.ppc = value; break;
+    case 30: st.ir = value & 0xFFFF; break;
+    case 31: interp68k_select_cpu(value); break;
+    default: break;
+  }
+}
+
+void interp68k_set_irq_level(uint32_t level) {
+  uint32_t shifted = (level & 7) << 8;
+  if (shifted == 0x700 && st.irq_level != 0x700) st.level7_edge = 1;
+  st.irq_level = shifted;
+}
+
+int interp68k_is_stopped() { return st.stopped_bits != 0; }
+void interp68k_set_stopped() { st.stopped_bits = 1; }
+void interp68k_clear_stopped() { st.stopped_bits = 0; }
+
+void interp68k_end_slice() {
+  st.requested_cycles -= remaining_cycles;
+  remaining_cycles = 0;
+}
