@@ -28,7 +28,7 @@ video_pipe pipe_state;
 void pipe_report_failure() {
   if (pipe_state.failed) return;
   pipe_state.failed = true;
-  std::fprintf(stderr, "warning: ffmpeg failed for --record; the video file is incomplete\n");
+  std::fprintf(stderr, "warning: ffmpeg failed for --record; the video file is missing or incomplete\n");
 }
 
 void close_fd(int fd) {

@@ -179,7 +179,10 @@ TEST_P(PngLayout, StoredBlocksHoldThePixels) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngLayout,
                          ::testing::Values(png_size{1, 1, 1}, png_size{7, 3, 1}, png_size{28, 771, 1},
-                                           png_size{28, 1542, 2}, png_size{320, 224, 4}));
+                                           png_size{28, 1542, 2}, png_size{320, 224, 4}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // A screenshot as the frame loop writes it, read by outside decoders.
 TEST(PngWrite, ScreenshotReadsBackInStandardDecoders) {

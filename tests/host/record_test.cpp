@@ -161,7 +161,7 @@ TEST_P(RecordFailure, EarlyFfmpegExitIsReportedOnce) {
   });
   EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal;
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(count_of(run.err, "warning: ffmpeg failed for --record; the video file is incomplete\n"), 1u) << run.err;
+  EXPECT_EQ(count_of(run.err, "warning: ffmpeg failed for --record; the video file is missing or incomplete\n"), 1u) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(FramesAfterExit, RecordFailure, ::testing::Values(0, 1, 5));
