@@ -18,6 +18,24 @@ inline uint32_t cpu_page_read16(uint32_t a) {
   return bus_read16_slow(a & 0xFFFFFE);
 }
 
+// Page-table access alone, never the replay capture: the CPU services
+// (exception and interrupt frames, reset vectors) use these.
+inline uint32_t cpu_page_read32(uint32_t a) {
+  uint32_t hi = cpu_page_read16(a);
+  return hi << 16 | cpu_page_read16(a + 2);
+}
+
+inline void cpu_page_write16(uint32_t a, uint32_t v) {
+  uint8_t* p = write_pages[(a >> 16) & 0xFF];
+  if (p) {
+    uint8_t* q = p + (a & 0xFFFE);
+    q[0] = (uint8_t)(v >> 8);
+    q[1] = (uint8_t)v;
+    return;
+  }
+  bus_write16_slow(a & 0xFFFFFE, v & 0xFFFF);
+}
+
 inline uint32_t cpu_read8(uint32_t a) {
   if (replay_active) return cpu_replay_read(a & 0xFFFFFF, 1);
   const uint8_t* p = read_pages[(a >> 16) & 0xFF];
@@ -46,14 +64,7 @@ inline void cpu_write8(uint32_t a, uint32_t v) {
 
 inline void cpu_write16(uint32_t a, uint32_t v) {
   if (replay_active) { cpu_replay_write(a & 0xFFFFFE, 2, v & 0xFFFF); return; }
-  uint8_t* p = write_pages[(a >> 16) & 0xFF];
-  if (p) {
-    uint8_t* q = p + (a & 0xFFFE);
-    q[0] = (uint8_t)(v >> 8);
-    q[1] = (uint8_t)v;
-    return;
-  }
-  bus_write16_slow(a & 0xFFFFFE, v & 0xFFFF);
+  cpu_page_write16(a, v);
 }
 
 inline void cpu_write32(uint32_t a, uint32_t v) {

@@ -21,3 +21,6 @@ void exec_run(int64_t target);
 // bit number of the address in the miss bitmap (low, bank, system tables
 // back to back), or -1 when the address has no slot.
 int64_t exec_slot_index(uint32_t address);
+
+// The dispatcher's call of a found routine while verify_enabled is set.
+void exec_run_verified(recompiled_routine routine);
