@@ -1,0 +1,161 @@
+// The command-line scan, the number reading and the usage text.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "core/runtime.h"
+#include "core/runtime_options.h"
+
+namespace {
+
+struct scan_case {
+  std::vector<std::string> words;  // after the program name
+  runtime_scan_result result;
+};
+
+runtime_scan_result scan(const std::vector<std::string>& words, runtime_options* out) {
+  static std::vector<std::string> storage;  // the options point into the words
+  storage = words;
+  storage.insert(storage.begin(), "tessbl2");
+  std::vector<char*> argv;
+  for (std::string& w : storage) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return runtime_scan_args((int)storage.size(), argv.data(), out);
+}
+
+std::vector<std::string> screenshots(int n) {
+  std::vector<std::string> w;
+  for (int i = 0; i < n; i++) {
+    w.push_back("--screenshot");
+    w.push_back(std::to_string(i) + ":shot" + std::to_string(i) + ".png");
+  }
+  return w;
+}
+
+TEST(RuntimeArgs, ScanOutcomes) {
+  std::vector<scan_case> cases = {
+      {{}, RUNTIME_SCAN_OK},
+      {{"--help"}, RUNTIME_SCAN_HELP},
+      {{"-h"}, RUNTIME_SCAN_HELP},
+      {{"--help", "--bogus"}, RUNTIME_SCAN_HELP},  // the scan stops at --help
+      {{"--bogus", "--help"}, RUNTIME_SCAN_BAD},   // ... and at the first bad word
+      {{"--frames"}, RUNTIME_SCAN_BAD},            // a value option as the last word
+      {{"--headless", "--rom-path"}, RUNTIME_SCAN_BAD},
+      {{"--screenshot", "5"}, RUNTIME_SCAN_BAD},  // no ':'
+      {{"--screenshot", "5:a.png"}, RUNTIME_SCAN_OK},
+      {{"-help"}, RUNTIME_SCAN_BAD},
+      {{"--HEADLESS"}, RUNTIME_SCAN_BAD},
+      {{"--headless=1"}, RUNTIME_SCAN_BAD},
+      {{""}, RUNTIME_SCAN_BAD},
+      {{"roms"}, RUNTIME_SCAN_BAD},
+      {{"--rom-path", "--help"}, RUNTIME_SCAN_OK},  // a value is taken as it is
+      {{"--frames", "abc"}, RUNTIME_SCAN_OK},
+      {screenshots(64), RUNTIME_SCAN_OK},
+      {screenshots(65), RUNTIME_SCAN_BAD},
+  };
+  for (const scan_case& c : cases) {
+    runtime_options o;
+    std::string line;
+    for (const std::string& w : c.words) line += w + " ";
+    EXPECT_EQ(scan(c.words, &o), c.result) << line;
+  }
+}
+
+TEST(RuntimeArgs, DefaultsAndValues) {
+  runtime_options o;
+  ASSERT_EQ(scan({}, &o), RUNTIME_SCAN_OK);
+  EXPECT_STREQ(o.rom_path, "roms");
+  EXPECT_STREQ(o.bios_path, "roms");
+  EXPECT_STREQ(o.bios, "sys-main.bin");
+  EXPECT_EQ(o.frames, -1);
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.headless | o.interp | o.verify | o.fullscreen | o.mute, 0);
+  EXPECT_EQ(o.record_path, nullptr);
+  EXPECT_EQ(o.input_path, nullptr);
+  EXPECT_EQ(o.dump_misses_path, nullptr);
+  EXPECT_EQ(o.wav_path, nullptr);
+  EXPECT_EQ(o.screenshot_count, 0);
+
+  ASSERT_EQ(scan({"--headless", "--interp", "--verify", "--fullscreen", "--mute", "--bios", "b.bin", "--record",
+                  "-out.mp4", "--input", "in.txt", "--dump-misses", "m.txt", "--wav", "a.wav", "--scale", "2",
+                  "--frames", "10", "--frames", "12", "--rom-path", "first", "--rom-path", "second"},
+                 &o),
+            RUNTIME_SCAN_OK);
+  EXPECT_EQ(o.headless & o.interp & o.verify & o.fullscreen & o.mute, 1);
+  EXPECT_STREQ(o.bios, "b.bin");
+  EXPECT_STREQ(o.record_path, "-out.mp4");
+  EXPECT_STREQ(o.input_path, "in.txt");
+  EXPECT_STREQ(o.dump_misses_path, "m.txt");
+  EXPECT_STREQ(o.wav_path, "a.wav");
+  EXPECT_EQ(o.scale, 2);
+  EXPECT_EQ(o.frames, 12);           // the later value wins
+  EXPECT_STREQ(o.rom_path, "second");
+  EXPECT_STREQ(o.bios_path, "second");  // the ROM path after the whole scan
+
+  ASSERT_EQ(scan({"--bios-path", "sys", "--rom-path", "game"}, &o), RUNTIME_SCAN_OK);
+  EXPECT_STREQ(o.bios_path, "sys");
+
+  ASSERT_EQ(scan({"--rom-path", "--headless"}, &o), RUNTIME_SCAN_OK);
+  EXPECT_STREQ(o.rom_path, "--headless");
+  EXPECT_EQ(o.headless, 0);
+}
+
+TEST(RuntimeArgs, ScreenshotRequests) {
+  runtime_options o;
+  ASSERT_EQ(scan({"--screenshot", "7:dir:with:colons.png", "--screenshot", "7:b.png", "--screenshot", " -3x:c.png",
+                  "--screenshot", ":d.png"},
+                 &o),
+            RUNTIME_SCAN_OK);
+  ASSERT_EQ(o.screenshot_count, 4);
+  EXPECT_EQ(o.screenshots[0].frame, 7);
+  EXPECT_STREQ(o.screenshots[0].path, "dir:with:colons.png");
+  EXPECT_EQ(o.screenshots[1].frame, 7);
+  EXPECT_STREQ(o.screenshots[1].path, "b.png");
+  EXPECT_EQ(o.screenshots[2].frame, -3);
+  EXPECT_STREQ(o.screenshots[2].path, "c.png");
+  EXPECT_EQ(o.screenshots[3].frame, 0);
+  EXPECT_STREQ(o.screenshots[3].path, "d.png");
+}
+
+TEST(RuntimeArgs, NumbersReadAsDecimalText) {
+  struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {
+      {"42", 42},        {"  17", 17},     {"+8", 8},     {"-5", -5},
+      {"12abc", 12},     {"abc", 0},       {"", 0},       {"- 5", 0},
+      {"0x10", 0},       {"007", 7},       {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      // beyond 32 bits the value saturates instead of wrapping
+      {"2147483648", INT32_MAX},         {"99999999999999999999", INT32_MAX},
+      {"-2147483649", INT32_MIN},        {"-99999999999999999999", INT32_MIN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(runtime_parse_int(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(RuntimeArgs, UsageTextExactly) {
+  testing::internal::CaptureStderr();
+  runtime_print_usage("./tessbl2");
+  std::string text = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(text,
+            "usage: ./tessbl2 [options]\n"
+            "  --rom-path DIR        game ROM files (default: roms)\n"
+            "  --bios-path DIR       system ROM files (default: the ROM path)\n"
+            "  --bios FILE           system ROM (default: sys-main.bin, ZRV Asia/Europe)\n"
+            "  --headless            no window; run as fast as possible\n"
+            "  --record FILE.mp4     pipe frames to ffmpeg\n"
+            "  --frames N            stop after N frames\n"
+            "  --screenshot N:FILE   save frame N as PNG (repeatable)\n"
+            "  --input FILE          scripted input (see docs/running.md)\n"
+            "  --interp              run everything in the interpreter\n"
+            "  --verify              re-run every recompiled block in the interpreter and compare\n"
+            "  --dump-misses FILE    write interpreted entry points for the recompiler\n"
+            "  --scale N             window scale (default 3)\n"
+            "  --fullscreen          fullscreen, 4:3 letterboxed\n"
+            "  --wav FILE            write the audio to a WAV file\n"
+            "  --mute                no sound from the window\n");
+  testing::internal::CaptureStderr();
+  runtime_print_usage("%s%n");  // a name is text, never a format
+  EXPECT_EQ(testing::internal::GetCapturedStderr().substr(0, 22), "usage: %s%n [options]\n");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "test_files.h"
+#include <fcntl.h>
+#include <ftw.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+temp_dir::temp_dir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vsk-core-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back(0);
+  if (mkdtemp(buf.data())) path = buf.data();
+}
+
+temp_dir::~temp_dir() {
+  if (path.empty()) return;
+  nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 16,
+       FTW_DEPTH | FTW_PHYS);
+}
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+uint8_t fake_prog_file_byte(size_t k) { return (uint8_t)(k * 7 + (k >> 8) * 13 + (k >> 20) * 0x55); }
+
+std::vector<uint8_t> fake_system_rom() {
+  std::vector<uint8_t> rom(0x20000, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; i++) rom[at + i] = (uint8_t)(v >> (24 - 8 * i));
+  };
+  put32(0, FAKE_RESET_SP);
+  put32(4, FAKE_RESET_PC);
+  put32(FAKE_RESET_PC & 0x1FFFF, 0x4E722700);  // STOP #$2700
+  return rom;
+}
+
+namespace {
+
+std::vector<uint8_t> swapped(std::vector<uint8_t> v) {
+  for (size_t i = 0; i + 1 < v.size(); i += 2) std::swap(v[i], v[i + 1]);
+  return v;
+}
+
+}  // namespace
+
+void write_fake_rom_set(const std::string& dir) {
+  std::vector<uint8_t> prog(0x200000);
+  for (size_t k = 0; k < prog.size(); k++) prog[k] = fake_prog_file_byte(k);
+  write_file(dir + "/tb2-prog.bin", prog);
+  write_file(dir + "/sys-main.bin", swapped(fake_system_rom()));
+  write_file(dir + "/sys-fix.bin", std::vector<uint8_t>(0x20000, 0));
+  write_file(dir + "/sys-snd.bin", std::vector<uint8_t>(0x20000, 0));
+  write_file(dir + "/sys-zoom.bin", std::vector<uint8_t>(0x10000, 0));
+  for (int i = 1; i <= 8; i++) write_file(dir + "/tb2-gfx" + std::to_string(i) + ".bin", std::vector<uint8_t>(256, (uint8_t)i));
+  write_file(dir + "/tb2-fix.bin", std::vector<uint8_t>(0x20000, 0));
+  write_file(dir + "/tb2-snd.bin", std::vector<uint8_t>(0x10000, 0));
+  for (int i = 1; i <= 4; i++) write_file(dir + "/tb2-pcm" + std::to_string(i) + ".bin", std::vector<uint8_t>(4096, 0));
+}
+
+run_result run_program(const std::vector<std::string>& args) {
+  temp_dir scratch;
+  std::string err_path = scratch.file("stderr.txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid;
+  run_result result{-1, ""};
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  std::ifstream in(err_path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  result.err = text.str();
+  return result;
+}

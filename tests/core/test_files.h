@@ -1,0 +1,42 @@
+// Temporary directories and files for the loader and start-up tests, and a
+// ROM set of our own made to this game's layout.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+struct temp_dir {
+  std::string path;
+  temp_dir();
+  ~temp_dir();
+  std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+void write_text(const std::string& path, const std::string& text);
+
+// Byte k of our program ROM file: differs between neighbouring bytes and
+// between the two megabytes.
+uint8_t fake_prog_file_byte(size_t k);
+
+// The system ROM in 68000 byte order: supervisor stack 0x10F300 and reset
+// PC 0xC00400, where a STOP #$2700 waits with every interrupt masked.
+std::vector<uint8_t> fake_system_rom();
+constexpr uint32_t FAKE_RESET_SP = 0x0010F300;
+constexpr uint32_t FAKE_RESET_PC = 0x00C00400;
+
+// Every file this game needs, in dir: program and system ROMs stored with
+// their words' bytes swapped, as the real files are; small sprite pairs.
+void write_fake_rom_set(const std::string& dir);
+
+// Result of running a program to its end.
+struct run_result {
+  int exit_code;  // -1 when it did not exit normally
+  std::string err;
+};
+
+// Runs the program with the arguments (argv[0] = program), stdin empty,
+// stdout discarded, stderr captured.
+run_result run_program(const std::vector<std::string>& argv);
