@@ -17,6 +17,8 @@ struct t68_access {
 
 extern std::vector<t68_access> t68_log;
 extern uint8_t t68_mem[0x1000000];
+// Called after every logged write (a device reacting to it); reset clears it.
+extern void (*t68_write_hook)(uint32_t address);
 
 // Fresh machine: memory and log cleared, tables built, 68000 selected,
 // all registers 0, SR = 0x2700, A7 (supervisor) = 0x8000, USP = 0x4000,
@@ -34,6 +36,42 @@ uint32_t t68_peek32(uint32_t addr);
 int32_t t68_step();
 // Status register composed from the interpreter's flag words.
 uint32_t t68_sr();
+
+// Register numbers of interp68k_read_reg / interp68k_write_reg.
+enum t68_reg_id : int {
+  D0, D1, D2, D3, D4, D5, D6, D7,
+  A0, A1, A2, A3, A4, A5, A6, A7,
+  PC = 16, SR = 17, USP = 19, SSP = 20,
+};
+
+struct t68_reg {
+  int id;
+  uint32_t value;
+};
+
+struct t68_poke {
+  uint32_t addr;
+  int size;  // 1, 2 or 4
+  uint32_t value;
+};
+
+// One instruction from a given state: the code goes at 0x1000 (PC), the
+// registers are written after t68_reset (SR first when given), memory is
+// poked, one instruction runs; then every listed register (SR composed) and
+// memory value must match, the operand accesses must be exactly `accesses`
+// in order, and the instruction must have cost `cycles`.
+struct t68_case {
+  const char* name;
+  std::vector<uint16_t> code;
+  std::vector<t68_reg> setup;
+  std::vector<t68_poke> memory;
+  std::vector<t68_reg> expect;
+  std::vector<t68_poke> expect_memory;
+  std::vector<t68_access> accesses;
+  int32_t cycles;
+};
+
+void t68_check(const t68_case& c);
 
 // Readable access rows for expected logs.
 inline t68_access rd(int size, uint32_t addr, uint32_t value) { return {'r', (uint8_t)size, addr, value}; }
