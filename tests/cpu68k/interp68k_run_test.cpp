@@ -1,0 +1,253 @@
+// The run loop: budgets, interrupt acceptance, the stopped state, the idle
+// skip, the end of a slice, and the register interface.
+// Start state (t68_reset): SR 0x2700, A7 = SSP 0x8000, USP 0x4000, PC 0x1000.
+#include <gtest/gtest.h>
+#include "interp68k_harness.h"
+
+namespace {
+
+constexpr uint16_t nop = 0x4E71;
+
+uint32_t reg(int id) { return interp68k_read_reg(nullptr, id); }
+
+TEST(interp68k_run, budget_of_one_runs_exactly_one_instruction) {
+  t68_reset();
+  t68_words(0x1000, {nop, nop});
+  EXPECT_EQ(interp68k_run(1), 4);
+  EXPECT_EQ(reg(PC), 0x1002u);
+  EXPECT_EQ(reg(29), 0x1002u);  // ppc follows pc at the end of a run
+  // A budget of 10 runs NOPs until it is spent: three of them (12 cycles).
+  t68_words(0x1002, {nop, nop, nop, nop});
+  EXPECT_EQ(interp68k_run(10), 12);
+  EXPECT_EQ(reg(PC), 0x1008u);
+}
+
+// Level 2 pending above mask 0: autovector 26 at 0x68, 44 cycles, then the
+// first instruction of the routine in the same call; the level is taken once.
+TEST(interp68k_run, interrupt_taken_at_start_of_run) {
+  t68_reset();
+  interp68k_write_reg(SR, 0x2000);
+  t68_poke32(0x68, 0x3000);
+  t68_words(0x3000, {nop, nop});
+  interp68k_set_irq_level(2);
+  EXPECT_EQ(interp68k_run(1), 48);
+  EXPECT_EQ(reg(PC), 0x3002u);
+  EXPECT_EQ(reg(SR), 0x2200u);
+  EXPECT_EQ(reg(A7), 0x7FFAu);
+  EXPECT_EQ(t68_peek16(0x7FFA), 0x2000u);
+  EXPECT_EQ(t68_peek32(0x7FFC), 0x1000u);
+  // Mask raised and vector read before the frame is written, PC then SR.
+  std::vector<t68_access> want = {rd(2, 0x68, 0), rd(2, 0x6A, 0x3000), wr(2, 0x7FFC, 0), wr(2, 0x7FFE, 0x1000),
+                                  wr(2, 0x7FFA, 0x2000)};
+  EXPECT_EQ(t68_log, want);
+  interp68k_write_reg(SR, 0x2000);
+  EXPECT_EQ(interp68k_run(1), 4);  // pending level was cleared when taken
+  EXPECT_EQ(reg(PC), 0x3004u);
+}
+
+TEST(interp68k_run, interrupt_from_user_mode_switches_stacks) {
+  t68_reset();
+  interp68k_write_reg(SR, 0x0000);
+  interp68k_write_reg(A7, 0x4000);
+  interp68k_write_reg(SSP, 0x8000);
+  t68_poke32(0x64, 0x3000);
+  t68_words(0x3000, {nop});
+  interp68k_set_irq_level(1);
+  EXPECT_EQ(interp68k_run(1), 48);
+  EXPECT_EQ(reg(SR), 0x2100u);
+  EXPECT_EQ(reg(A7), 0x7FFAu);
+  EXPECT_EQ(reg(USP), 0x4000u);
+  EXPECT_EQ(t68_peek16(0x7FFA), 0x0000u);
+}
+
+TEST(interp68k_run, interrupt_with_vector_zero_uses_vector_15) {
+  t68_reset();
+  interp68k_write_reg(SR, 0x2000);
+  t68_poke32(0x3C, 0x3400);
+  t68_words(0x3400, {nop});
+  interp68k_set_irq_level(2);
+  EXPECT_EQ(interp68k_run(1), 48);
+  EXPECT_EQ(reg(PC), 0x3402u);
+}
+
+TEST(interp68k_run, level_not_above_mask_is_not_taken) {
+  t68_reset();
+  interp68k_write_reg(SR, 0x2300);
+  t68_words(0x1000, {nop});
+  interp68k_set_irq_level(3);
+  EXPECT_EQ(interp68k_run(1), 4);
+  EXPECT_EQ(reg(PC), 0x1002u);
+}
+
+TEST(interp68k_run, level_7_edge_is_taken_whatever_the_mask_once) {
+  t68_reset();
+  t68_poke32(0x7C, 0x3000);
+  t68_words(0x3000, {nop, nop, nop});
+  interp68k_set_irq_level(7);
+  interp68k_set_irq_level(7);  // already 7: no second edge
+  EXPECT_EQ(interp68k_run(1), 48);
+  EXPECT_EQ(reg(PC), 0x3002u);
+  EXPECT_EQ(reg(SR), 0x2700u);
+  EXPECT_EQ(interp68k_run(1), 4);  // taken once
+  EXPECT_EQ(reg(PC), 0x3004u);
+  // Level 7 pending without an edge is not above mask 7.
+  interp68k_set_irq_level(7);
+  st.level7_edge = 0;
+  EXPECT_EQ(interp68k_run(1), 4);
+  EXPECT_EQ(reg(PC), 0x3006u);
+}
+
+TEST(interp68k_run, stopped_cpu_uses_whole_budget_until_an_interrupt) {
+  t68_reset();
+  t68_words(0x1000, {0x4E72, 0x2000, nop});  // STOP #0x2000
+  t68_poke32(0x64, 0x3000);
+  t68_words(0x3000, {nop});
+  EXPECT_EQ(interp68k_run(1000), 1000);  // STOP ends the run, whole budget used
+  EXPECT_TRUE(interp68k_is_stopped());
+  EXPECT_EQ(reg(SR), 0x2000u);
+  EXPECT_EQ(reg(PC), 0x1004u);
+  EXPECT_EQ(interp68k_run(500), 500);
+  EXPECT_EQ(reg(PC), 0x1004u);
+  interp68k_set_irq_level(1);
+  EXPECT_EQ(interp68k_run(1), 48);  // wakes, takes level 1, runs one NOP
+  EXPECT_FALSE(interp68k_is_stopped());
+  EXPECT_EQ(t68_peek32(0x7FFC), 0x1004u);
+  EXPECT_EQ(reg(PC), 0x3002u);
+}
+
+TEST(interp68k_run, stop_with_small_budget_costs_its_four_cycles) {
+  t68_reset();
+  t68_words(0x1000, {0x4E72, 0x2700});
+  EXPECT_EQ(interp68k_run(1), 4);
+  EXPECT_TRUE(interp68k_is_stopped());
+}
+
+TEST(interp68k_run, stopped_state_transfer) {
+  t68_reset();
+  interp68k_set_stopped();
+  EXPECT_TRUE(interp68k_is_stopped());
+  EXPECT_EQ(interp68k_run(77), 77);
+  interp68k_clear_stopped();
+  EXPECT_FALSE(interp68k_is_stopped());
+}
+
+// BRA.S to itself (base 10): the remaining budget is cut to budget mod 10
+// before the loop's own subtraction.
+TEST(interp68k_run, idle_skip_on_branch_and_jump_to_self) {
+  struct {
+    const char* name;
+    std::vector<uint16_t> code;
+    int32_t budget, used;
+  } cases[] = {
+      {"BRA.S self, 1000 left", {0x60FE}, 1000, 1010},
+      {"BRA.S self, 1005 left", {0x60FE}, 1005, 1010},
+      {"BRA.W self", {0x6000, 0xFFFE}, 1000, 1010},
+      {"JMP (A0) self (base 8)", {0x4ED0}, 1000, 1008},
+      {"BEQ.S self taken is not skipped", {0x67FE}, 100, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t68_reset();
+    interp68k_write_reg(A0, 0x1000);
+    interp68k_write_reg(SR, 0x2704);
+    for (size_t i = 0; i < c.code.size(); i++) t68_poke16(0x1000 + 2 * (uint32_t)i, c.code[i]);
+    EXPECT_EQ(interp68k_run(c.budget), c.used);
+    EXPECT_EQ(reg(PC), 0x1000u);
+  }
+}
+
+TEST(interp68k_run, jsr_to_self_and_dbf_loop_are_not_shortened) {
+  t68_reset();
+  interp68k_write_reg(A0, 0x1000);
+  t68_words(0x1000, {0x4E90});  // JSR (A0): 16 per pass
+  EXPECT_EQ(interp68k_run(100), 112);
+  EXPECT_EQ(reg(A7), 0x8000u - 7 * 4);
+  t68_reset();
+  interp68k_write_reg(D0, 3);
+  t68_words(0x1000, {0x51C8, 0xFFFE, nop});  // DBF D0,self
+  EXPECT_EQ(interp68k_run(10 + 10 + 10 + 14), 10 + 10 + 10 + 14);
+  EXPECT_EQ(reg(D0), 0xFFFFu);
+  EXPECT_EQ(reg(PC), 0x1004u);
+}
+
+TEST(interp68k_run, end_slice_inside_an_instruction) {
+  t68_reset();
+  interp68k_write_reg(A0, 0x3000);
+  t68_words(0x1000, {nop, 0x3080, nop, nop});  // NOP; MOVE.W D0,(A0); NOP; NOP
+  t68_write_hook = [](uint32_t) { interp68k_end_slice(); };
+  EXPECT_EQ(interp68k_run(1000), 4 + 8);
+  EXPECT_EQ(reg(PC), 0x1004u);
+}
+
+// Status-register writes take a pending interrupt inside the instruction.
+TEST(interp68k_run, sr_write_takes_pending_interrupt) {
+  t68_reset();
+  t68_words(0x1000, {0x46FC, 0x2000});  // MOVE #0x2000,SR (16)
+  t68_poke32(0x6C, 0x3000);
+  t68_words(0x3000, {nop});
+  interp68k_set_irq_level(3);
+  EXPECT_EQ(interp68k_run(1), 16 + 44);
+  EXPECT_EQ(reg(PC), 0x3000u);
+  EXPECT_EQ(reg(SR), 0x2300u);
+  EXPECT_EQ(t68_peek16(0x7FFA), 0x2000u);
+  EXPECT_EQ(t68_peek32(0x7FFC), 0x1004u);
+}
+
+TEST(interp68k_run, rte_restoring_low_mask_takes_pending_level) {
+  t68_reset();
+  interp68k_write_reg(A7, 0x7FFA);
+  t68_poke16(0x7FFA, 0x2000);
+  t68_poke32(0x7FFC, 0x2222);
+  t68_poke32(0x64, 0x3000);
+  t68_words(0x1000, {0x4E73});
+  EXPECT_EQ(interp68k_run(0), 20);  // a budget of 0 still runs one instruction
+  EXPECT_EQ(reg(PC), 0x2222u);
+  EXPECT_EQ(reg(SR), 0x2000u);
+  // Again with level 1 pending: the frame holds the restored SR and popped PC.
+  t68_reset();
+  interp68k_write_reg(A7, 0x7FFA);
+  t68_poke16(0x7FFA, 0x2000);
+  t68_poke32(0x7FFC, 0x2222);
+  t68_poke32(0x64, 0x3000);
+  t68_words(0x1000, {0x4E73});
+  interp68k_set_irq_level(1);  // mask 7: not taken at the start of the run
+  EXPECT_EQ(interp68k_run(1), 20 + 44);
+  EXPECT_EQ(reg(PC), 0x3000u);
+  EXPECT_EQ(reg(A7), 0x7FFAu);
+  EXPECT_EQ(t68_peek16(0x7FFA), 0x2000u);
+  EXPECT_EQ(t68_peek32(0x7FFC), 0x2222u);
+  EXPECT_EQ(reg(SR), 0x2100u);
+}
+
+TEST(interp68k_registers, sr_write_and_stack_pointer_numbers) {
+  t68_reset();
+  interp68k_write_reg(SR, 0x0000);
+  interp68k_write_reg(A7, 0x1111);
+  interp68k_write_reg(SR, 0x2000);  // S set without moving A7 into a slot
+  EXPECT_EQ(reg(A7), 0x1111u);
+  EXPECT_EQ(reg(SSP), 0x1111u);
+  interp68k_write_reg(USP, 0x2222);  // fills slot 0
+  EXPECT_EQ(reg(USP), 0x2222u);
+  EXPECT_EQ(reg(18), 0x1111u);
+  interp68k_write_reg(SR, 0x0000);
+  EXPECT_EQ(reg(USP), 0x1111u);  // user mode: A7 is the user stack pointer
+  EXPECT_EQ(reg(SSP), 0u);       // slot 4 was never filled
+  EXPECT_EQ(reg(31), 1u);
+  EXPECT_EQ(reg(32), 0u);
+  interp68k_write_reg(22, 0xFF);
+  EXPECT_EQ(reg(22), 7u);
+}
+
+TEST(interp68k_registers, sr_composed_from_raw_flag_words) {
+  t68_reset();
+  st.x_flag = 0x1FF;
+  st.c_flag = 0x0FF;
+  st.n_flag = 0x180;
+  st.v_flag = 0x7F;
+  st.not_z_flag = 0x100;
+  EXPECT_EQ(reg(SR), 0x2718u);
+  interp68k_write_reg(SR, 0xFFFF);
+  EXPECT_EQ(reg(SR), 0xA71Fu);
+}
+
+}  // namespace
