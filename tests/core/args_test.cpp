@@ -4,6 +4,7 @@
 #include <vector>
 #include "core/runtime.h"
 #include "core/runtime_options.h"
+#include "usage_text.h"
 
 namespace {
 
@@ -136,23 +137,7 @@ TEST(RuntimeArgs, UsageTextExactly) {
   testing::internal::CaptureStderr();
   runtime_print_usage("./tessbl2");
   std::string text = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(text,
-            "usage: ./tessbl2 [options]\n"
-            "  --rom-path DIR        game ROM files (default: roms)\n"
-            "  --bios-path DIR       system ROM files (default: the ROM path)\n"
-            "  --bios FILE           system ROM (default: sys-main.bin, ZRV Asia/Europe)\n"
-            "  --headless            no window; run as fast as possible\n"
-            "  --record FILE.mp4     pipe frames to ffmpeg\n"
-            "  --frames N            stop after N frames\n"
-            "  --screenshot N:FILE   save frame N as PNG (repeatable)\n"
-            "  --input FILE          scripted input (see docs/running.md)\n"
-            "  --interp              run everything in the interpreter\n"
-            "  --verify              re-run every recompiled block in the interpreter and compare\n"
-            "  --dump-misses FILE    write interpreted entry points for the recompiler\n"
-            "  --scale N             window scale (default 3)\n"
-            "  --fullscreen          fullscreen, 4:3 letterboxed\n"
-            "  --wav FILE            write the audio to a WAV file\n"
-            "  --mute                no sound from the window\n");
+  EXPECT_EQ(text, std::string("usage: ./tessbl2 [options]\n") + expected_usage_options);
   testing::internal::CaptureStderr();
   runtime_print_usage("%s%n");  // a name is text, never a format
   EXPECT_EQ(testing::internal::GetCapturedStderr().substr(0, 22), "usage: %s%n [options]\n");

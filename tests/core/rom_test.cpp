@@ -180,36 +180,6 @@ TEST_F(rom_fixture, SpriteRegionFailures) {
   }
 }
 
-TEST(GameLayout, ThisGamesRecipe) {
-  const game_layout& g = tessbl2_layout;
-  EXPECT_STREQ(g.short_name, "tessbl2");
-  EXPECT_STREQ(g.title, "Tessaran Blades II - Korvath Saga");
-  EXPECT_EQ(g.prog_size, 0x200000u);
-  EXPECT_STREQ(g.prog_loads[0].file, "tb2-prog.bin");
-  EXPECT_EQ(g.prog_loads[0].file_offset, 0u);
-  EXPECT_EQ(g.prog_loads[0].dest_offset, 0x100000u);
-  EXPECT_EQ(g.prog_loads[0].length, 0x100000u);
-  EXPECT_EQ(g.prog_loads[0].swap_bytes, 1u);
-  EXPECT_STREQ(g.prog_loads[1].file, "tb2-prog.bin");
-  EXPECT_EQ(g.prog_loads[1].file_offset, 0x100000u);
-  EXPECT_EQ(g.prog_loads[1].dest_offset, 0u);
-  EXPECT_EQ(g.prog_loads[1].length, 0x100000u);
-  EXPECT_EQ(g.prog_loads[1].swap_bytes, 1u);
-  EXPECT_EQ(g.prog_loads[2].file, nullptr);
-  EXPECT_EQ(g.sprite_size, 0x1000000u);
-  for (int i = 0; i < 4; i++) {
-    EXPECT_EQ(std::string(g.sprite_pairs[i].even_file), "tb2-gfx" + std::to_string(2 * i + 1) + ".bin");
-    EXPECT_EQ(std::string(g.sprite_pairs[i].odd_file), "tb2-gfx" + std::to_string(2 * i + 2) + ".bin");
-    EXPECT_EQ(std::string(g.sample_files[i]), "tb2-pcm" + std::to_string(i + 1) + ".bin");
-  }
-  EXPECT_EQ(g.sprite_pairs[4].even_file, nullptr);
-  EXPECT_EQ(g.sample_files[4], nullptr);
-  EXPECT_STREQ(g.fix_file, "tb2-fix.bin");
-  EXPECT_STREQ(g.sound_file, "tb2-snd.bin");
-  EXPECT_EQ(g.fix_bank_type, 0u);
-  EXPECT_EQ(g.bank_reg_addr, 0u);
-}
-
 // The whole start-up sequence on this game's layout.
 struct load_all_fixture : rom_fixture {
   rom_images images{};

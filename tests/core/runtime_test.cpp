@@ -6,28 +6,13 @@
 #include <string>
 #include <vector>
 #include "test_files.h"
+#include "usage_text.h"
 
 namespace {
 
 const std::string program = std::string(VSK_BINARY_DIR) + "/tessbl2";
 
-const std::string usage_tail =
-    "  --rom-path DIR        game ROM files (default: roms)\n"
-    "  --bios-path DIR       system ROM files (default: the ROM path)\n"
-    "  --bios FILE           system ROM (default: sys-main.bin, ZRV Asia/Europe)\n"
-    "  --headless            no window; run as fast as possible\n"
-    "  --record FILE.mp4     pipe frames to ffmpeg\n"
-    "  --frames N            stop after N frames\n"
-    "  --screenshot N:FILE   save frame N as PNG (repeatable)\n"
-    "  --input FILE          scripted input (see docs/running.md)\n"
-    "  --interp              run everything in the interpreter\n"
-    "  --verify              re-run every recompiled block in the interpreter and compare\n"
-    "  --dump-misses FILE    write interpreted entry points for the recompiler\n"
-    "  --scale N             window scale (default 3)\n"
-    "  --fullscreen          fullscreen, 4:3 letterboxed\n"
-    "  --wav FILE            write the audio to a WAV file\n"
-    "  --mute                no sound from the window\n";
-const std::string usage = "usage: " + program + " [options]\n" + usage_tail;
+const std::string usage = "usage: " + program + " [options]\n" + expected_usage_options;
 const std::string missing_line = "error: missing ROM files; see docs/running.md for the expected set\n";
 
 run_result run(std::vector<std::string> args) {
