@@ -1,0 +1,74 @@
+// Scripted interpreter behind the interp68k_* interface.
+#include "fake_interp.h"
+#include "cpu68k/interp68k.h"
+
+struct interp68k_state_t {
+  int unused;
+};
+interp68k_state_t interp68k_state;
+
+fake_interp_t fake_interp;
+
+namespace {
+int32_t remaining, requested;
+bool supervisor() { return fake_interp.sr & 0x2000; }
+}  // namespace
+
+void fake_interp_clear() {
+  fake_interp = fake_interp_t{};
+  fake_interp.cycles_per_step = 4;
+  fake_interp.stop_at = 0xFFFFFFFF;
+}
+
+void interp68k_init() { fake_interp.init_calls++; }
+void interp68k_select_cpu(uint32_t model) { fake_interp.selected_cpu = model; }
+
+uint32_t interp68k_read_reg(const interp68k_state_t*, int reg) {
+  fake_interp_t& f = fake_interp;
+  if (reg >= 0 && reg < 8) return f.d[reg];
+  if (reg >= 8 && reg < 16) return f.a[reg - 8];
+  switch (reg) {
+    case 16: return f.pc;
+    case 17: return f.sr;
+    case 19: return supervisor() ? f.usp_slot : f.a[7];
+    case 20: return supervisor() ? f.a[7] : f.ssp_slot;
+    default: return 0;
+  }
+}
+
+void interp68k_write_reg(int reg, uint32_t value) {
+  fake_interp_t& f = fake_interp;
+  if (reg >= 0 && reg < 8) f.d[reg] = value;
+  else if (reg >= 8 && reg < 16) f.a[reg - 8] = value;
+  else if (reg == 16) f.pc = value;
+  else if (reg == 17) f.sr = value & 0xA71F;  // no stack exchange, as the real one
+  else if (reg == 19) (supervisor() ? f.usp_slot : f.a[7]) = value;
+  else if (reg == 20) (supervisor() ? f.a[7] : f.ssp_slot) = value;
+}
+
+int32_t interp68k_run(int32_t budget) {
+  fake_interp_t& f = fake_interp;
+  f.budgets.push_back(budget);
+  remaining = requested = budget;
+  if (f.stopped) return budget;
+  do {
+    uint32_t at = f.pc;
+    auto jump = f.jumps.find(at);
+    f.pc = jump != f.jumps.end() ? jump->second : at + 2;
+    if (at == f.stop_at) f.stopped = 1;
+    f.steps++;
+    remaining -= f.cycles_per_step;
+    if (f.on_step) f.on_step();
+  } while (remaining > 0 && !f.stopped);
+  return requested - remaining;
+}
+
+void interp68k_set_irq_level(uint32_t level) { fake_interp.irq_level = level; }
+int interp68k_is_stopped() { return fake_interp.stopped; }
+void interp68k_set_stopped() { fake_interp.stopped = 1; }
+void interp68k_clear_stopped() { fake_interp.stopped = 0; }
+void interp68k_end_slice() {
+  fake_interp.end_slice_calls++;
+  requested -= remaining;
+  remaining = 0;
+}
