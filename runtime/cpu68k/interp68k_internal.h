@@ -103,6 +103,7 @@ void interp68k_build_tables();
 // ---- Exceptions and the status register ---------------------------------
 
 void interp68k_op_illegal();
+void noop();  // NOP
 void interp68k_op_line_a();
 void interp68k_op_line_f();
 void interp68k_raise_illegal();
