@@ -143,7 +143,8 @@ void bus_write16_slow(uint32_t address, uint32_t value) {
 }
 
 uint32_t bus_peek16(uint32_t address) {
-  address &= 0xFFFFFE;
-  const uint8_t* page = (bus_capturing ? saved_read_pages : read_pages)[address >> 16];
-  return page ? bus_be16(page, address) : 0xFFFF;
+  uint32_t even = address & 0xFFFFFE;
+  uint8_t* const* table = bus_capturing ? saved_read_pages : read_pages;
+  const uint8_t* page = table[even >> 16];
+  return page ? bus_be16(page, even) : 0xFFFF;
 }
