@@ -1,0 +1,23 @@
+// Test memory for the disassembler: the first pages of the address space
+// mapped to buffers through read_pages; unmapped reads give 0xFFFF.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Clears the mapped pages and writes the words at `address`.
+void test_memory_put(uint32_t address, const std::vector<uint16_t>& words);
+
+struct dasm_case {
+  std::vector<uint16_t> words;  // opcode word and extension words
+  uint32_t model;
+  const char* text;
+  uint32_t length;
+  uint32_t address = 0x1000;
+};
+
+// Disassembles one case; the text and length come back for comparison.
+std::string test_disassemble(const dasm_case& c, uint32_t* length);
+
+// Checks every row of a table, naming the failing row.
+void check_cases(const std::vector<dasm_case>& cases);
