@@ -6,6 +6,7 @@
 #include <vector>
 #include "core/bus.h"
 #include "core/io.h"
+#include "exec/cpu_mem.h"
 #include "exec/cpu_state.h"
 #include "fake_devices.h"
 
@@ -13,6 +14,14 @@ inline uint8_t prog_byte(uint32_t offset) {
   return (uint8_t)((offset >> 16) * 0x25 + (offset & 0xFFFF) * 0x0D + ((offset >> 8) & 0xFF));
 }
 inline uint8_t sys_byte(uint32_t offset) { return (uint8_t)(0x80 ^ (offset >> 16) ^ (offset & 0x7F)); }
+
+// A byte (size 1) or word (size 2) write through the memory functions.
+inline void write_sized(int size, uint32_t address, uint32_t value) {
+  if (size == 1)
+    cpu_write8(address, value);
+  else
+    cpu_write16(address, value);
+}
 
 struct bus_fixture : ::testing::Test {
   std::vector<uint8_t> prog, sys;

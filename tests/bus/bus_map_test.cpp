@@ -127,10 +127,7 @@ TEST_F(bus_fixture, BankRegister) {
   };
   for (const auto& c : cases) {
     build(c.prog_size, c.bank_reg_addr);
-    if (c.size == 1)
-      cpu_write8(c.address, c.value);
-    else
-      cpu_write16(c.address, c.value);
+    write_sized(c.size, c.address, c.value);
     SCOPED_TRACE(testing::Message() << std::hex << "size " << c.prog_size << " write " << c.address);
     EXPECT_EQ(bank_offset, c.expected_offset);
     EXPECT_EQ(cpu_read8(0x200003), prog_byte(c.shown_at_page0 + 3));

@@ -49,10 +49,7 @@ TEST_F(bus_fixture, WritesReachDevicesInTheirSize) {
   for (const auto& c : cases) {
     fake_palette[0] = 0xABCD;
     device_calls.clear();
-    if (c.size == 1)
-      cpu_write8(c.address, c.value);
-    else
-      cpu_write16(c.address, c.value);
+    write_sized(c.size, c.address, c.value);
     EXPECT_EQ(device_calls, c.expected) << std::hex << c.address;
   }
 }

@@ -142,10 +142,7 @@ TEST_F(bus_fixture, CalendarPortAddress) {
   };
   for (const auto& c : cases) {
     io_reset(1);
-    if (c.size == 1)
-      cpu_write8(c.address, c.value);
-    else
-      cpu_write16(c.address, c.value);
+    write_sized(c.size, c.address, c.value);
     EXPECT_EQ(rtc_command, c.command) << std::hex << c.address;
   }
 }

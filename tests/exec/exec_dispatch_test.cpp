@@ -14,6 +14,16 @@ struct dispatch_fixture : exec_fixture {
   void init(std::vector<entry_point> entries, uint32_t interp_only_flag = 0) {
     exec_init(entries.data(), entries.size(), interp_only_flag);
   }
+  // Supervisor state at 0x1000 with a level 1 interrupt pending whose
+  // handler is at 0x3100.
+  void start_with_level_one(recompiled_routine handler) {
+    init({{0x1000, straight_routine<0x1000, 0x1000>}, {0x3100, handler}});
+    set_long(0x64, 0x3100);
+    cpu_state.pc = 0x1000;
+    cpu_state.flag_s = 1;
+    cpu_state.a[7] = 0x10F000;
+    irq_pending = 1;
+  }
   std::vector<uint32_t> misses() const { return std::vector<uint32_t>(miss_list, miss_list + miss_count); }
   static uint64_t profile_count(uint32_t key) {
     for (const auto& slot : interp_profile)
@@ -141,12 +151,7 @@ TEST_F(dispatch_fixture, InterruptsBetweenRoutines) {
 }
 
 TEST_F(dispatch_fixture, UnacknowledgedInterruptIsTakenAgainAfterRte) {
-  init({{0x1000, straight_routine<0x1000, 0x1000>}, {0x3100, rte_handler<0x3100, false>}});
-  set_long(0x64, 0x3100);
-  cpu_state.pc = 0x1000;
-  cpu_state.flag_s = 1;
-  cpu_state.a[7] = 0x10F000;
-  irq_pending = 1;
+  start_with_level_one(rte_handler<0x3100, false>);
   exec_run(100);  // 44 + 20 per round
   EXPECT_EQ(routine_trace, (trace{0x3100, 0x3100}));
   EXPECT_EQ(cpu_state.a[7], 0x10F000u);
@@ -154,12 +159,7 @@ TEST_F(dispatch_fixture, UnacknowledgedInterruptIsTakenAgainAfterRte) {
 }
 
 TEST_F(dispatch_fixture, AcknowledgedInterruptReturnsToTheProgram) {
-  init({{0x1000, straight_routine<0x1000, 0x1000>}, {0x3100, rte_handler<0x3100, true>}});
-  set_long(0x64, 0x3100);
-  cpu_state.pc = 0x1000;
-  cpu_state.flag_s = 1;
-  cpu_state.a[7] = 0x10F000;
-  irq_pending = 1;
+  start_with_level_one(rte_handler<0x3100, true>);
   exec_run(70);
   EXPECT_EQ(routine_trace, (trace{0x3100, 0x1000}));
 }
