@@ -98,6 +98,18 @@ TEST_F(rtc_fixture, ClockAndStrobeTogetherLatchTheNewBit) {
   EXPECT_EQ(rtc_mode, 8);
 }
 
+TEST_F(rtc_fixture, HeldStrobeLatchesOnce) {
+  rtc_write(4);  // rising strobe: latches command 0
+  for (int bit : {1, 1, 0, 0}) {  // command 3 clocked in with the strobe held high
+    rtc_write(4 | bit);
+    rtc_write(4 | 2 | bit);
+  }
+  EXPECT_EQ(rtc_mode, 0);
+  rtc_write(0);
+  rtc_write(4);
+  EXPECT_EQ(rtc_mode, 3);
+}
+
 TEST_F(rtc_fixture, TimingPulseCommands) {
   struct {
     int command;

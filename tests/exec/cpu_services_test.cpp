@@ -56,6 +56,28 @@ TEST_F(exec_fixture, ExceptionFromUserStatePushesShortFrameOnSupervisorStack) {
   EXPECT_EQ(cpu_cycles, 134);
 }
 
+TEST_F(exec_fixture, ExceptionFrameWordsGoOutInOrder) {
+  // Seen through the access capture: the return address high word first,
+  // then its low word, then the status register; then the vector's two words.
+  set_long(6 * 4, 0x00001234);
+  cpu_state.flag_s = 1;
+  cpu_state.a[7] = 0x108000;
+  bus_capture_begin();
+  cpu_exception(6, 0x00ABCDEF);
+  const access_record* log = nullptr;
+  ASSERT_EQ(bus_capture_end(&log), 5u);
+  const uint32_t expected[5][3] = {
+      {1, 0x107FFC, 0x00AB}, {1, 0x107FFE, 0xCDEF}, {1, 0x107FFA, 0x2000},
+      {0, 0x000018, 0x0000}, {0, 0x00001A, 0x1234},
+  };
+  for (int i = 0; i < 5; i++) {
+    EXPECT_EQ(log[i].is_write, expected[i][0]) << i;
+    EXPECT_EQ(log[i].size, 2) << i;
+    EXPECT_EQ(log[i].address, expected[i][1]) << i;
+    EXPECT_EQ(log[i].value, expected[i][2]) << i;
+  }
+}
+
 TEST_F(exec_fixture, ExceptionCostsThirtyFourCyclesForEveryVector) {
   for (uint32_t vector : {2u, 4u, 5u, 32u, 47u, 255u}) {
     set_long(vector * 4, 0x1000 + vector);
