@@ -121,7 +121,7 @@ void exec_interpret_until_covered() {
     if (interp68k_is_stopped()) break;
     cpu_cycles += interp68k_run(1);
     ran++;
-    uint32_t next = interp68k_read_reg(&interp68k_state, interp_reg_pc);
+    uint32_t next = interp68k_read_reg(nullptr, interp_reg_pc);
     if (!exec_bank_guarded(next) && exec_routine_at(next)) break;
     if ((uint32_t)(next - prev) > sequential_step_limit) exec_note_miss(next);
     if (cpu_cycles >= cpu_cycle_target) break;

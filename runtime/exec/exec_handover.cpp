@@ -14,7 +14,7 @@ enum interp_reg : int {
   reg_ssp = 20,
 };
 
-uint32_t interp_get(int reg) { return interp68k_read_reg(&interp68k_state, reg); }
+uint32_t interp_get(int reg) { return interp68k_read_reg(nullptr, reg); }
 }  // namespace
 
 void exec_state_to_interp() {
