@@ -1,6 +1,10 @@
 // The scanline renderer: backdrop, up to 96 sprites, then the fix layer.
 // Layers are drawn as colour indices into a line buffer and turned into
 // pixels once at the end, so each layer only moves 16-bit indices.
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "video/video.h"
 
 uint32_t framebuffer[VIDEO_WIDTH * VIDEO_HEIGHT];
@@ -33,28 +37,77 @@ struct column_table {
 };
 constexpr column_table columns;
 
+// Tile number bits replaced by the animation counter, by attribute bits
+// 2-3: bit 3 (eight frames) wins over bit 2 (four frames).
+constexpr uint32_t anim_mask[4] = {0, 3, 7, 7};
+
 // Positions 320-511 catch the off-screen part of sprites, so drawing
-// needs no clipping; positions wrap at 512 like the sprite x counter.
-uint16_t line_buf[512];
+// needs no clipping; positions wrap at 512 like the sprite x counter. The
+// 16 spare entries after them let a 16-pixel store start at any x.
+uint16_t line_buf[512 + 16];
 
 inline void put_pen(uint16_t* dst, uint8_t pen, uint16_t base) {
   *dst = pen ? (uint16_t)(base | pen) : *dst;
 }
 
+#if defined(__SSE2__)
+// Eight pens at a time: widen to 16 bits, keep the old index where the pen is 0.
+inline __m128i widen8(const uint8_t* pens) {
+  return _mm_unpacklo_epi8(_mm_loadl_epi64((const __m128i*)pens), _mm_setzero_si128());
+}
+inline __m128i reverse8(__m128i v) {
+  v = _mm_shufflelo_epi16(v, 0x1B);
+  v = _mm_shufflehi_epi16(v, 0x1B);
+  return _mm_shuffle_epi32(v, 0x4E);
+}
+// Takes if_set where mask lanes are all ones, if_clear where they are 0.
+inline __m128i select(__m128i mask, __m128i if_set, __m128i if_clear) {
+  return _mm_or_si128(_mm_and_si128(mask, if_set), _mm_andnot_si128(mask, if_clear));
+}
+inline void put8(uint16_t* dst, __m128i pens, uint16_t base) {
+  const __m128i old = _mm_loadu_si128((const __m128i*)dst);
+  const __m128i clear = _mm_cmpeq_epi16(pens, _mm_setzero_si128());
+  const __m128i drawn = _mm_or_si128(pens, _mm_set1_epi16((short)base));
+  _mm_storeu_si128((__m128i*)dst, select(clear, old, drawn));
+}
+inline void put_row8(uint16_t* dst, const uint8_t* pens, uint16_t base) { put8(dst, widen8(pens), base); }
+inline void put_row16(uint16_t* dst, const uint8_t* pens, uint16_t base, uint32_t flip) {
+  const __m128i row = _mm_loadu_si128((const __m128i*)pens);
+  const __m128i left = _mm_unpacklo_epi8(row, _mm_setzero_si128());
+  const __m128i right = _mm_unpackhi_epi8(row, _mm_setzero_si128());
+  if (flip) {
+    put8(dst, reverse8(right), base);
+    put8(dst + 8, reverse8(left), base);
+  } else {
+    put8(dst, left, base);
+    put8(dst + 8, right, base);
+  }
+}
+#else
+inline void put_row8(uint16_t* dst, const uint8_t* pens, uint16_t base) {
+  for (int k = 0; k < 8; k++) put_pen(dst + k, pens[k], base);
+}
+inline void put_row16(uint16_t* dst, const uint8_t* pens, uint16_t base, uint32_t flip) {
+  for (int k = 0; k < 16; k++) put_pen(dst + k, pens[flip ? 15 - k : k], base);
+}
+#endif
+
 void draw_sprite_row(const uint8_t* pens, uint16_t base, uint32_t x, uint32_t e, uint32_t flip) {
-  const uint32_t width = e + 1;
-  if (x + width <= 512) {
-    uint16_t* dst = line_buf + x;
-    if (e == 15 && !flip) {
-      for (int i = 0; i < 16; i++) put_pen(dst + i, pens[i], base);
-    } else {
-      const uint8_t* src = columns.source[flip][e];
-      for (uint32_t i = 0; i < width; i++) put_pen(dst + i, pens[src[i]], base);
-    }
+  if (e == 15 && x <= 512 - 16) {
+    put_row16(line_buf + x, pens, base, flip);
     return;
   }
   const uint8_t* src = columns.source[flip][e];
-  for (uint32_t i = 0; i < width; i++) put_pen(line_buf + ((x + i) & 511), pens[src[i]], base);
+  const uint32_t width = e + 1;
+  if (x + width <= 512) {
+    // Gather the shown columns; the pen-0 tail leaves the pixels after the
+    // sprite (at worst the spare entries past 511) as they were.
+    alignas(16) uint8_t packed[16] = {};
+    for (uint32_t i = 0; i < width; i++) packed[i] = pens[src[i]];
+    put_row16(line_buf + x, packed, base, 0);
+  } else {
+    for (uint32_t i = 0; i < width; i++) put_pen(line_buf + ((x + i) & 511), pens[src[i]], base);
+  }
 }
 
 // One sprite's row on line position d, L lines below its first line.
@@ -70,22 +123,16 @@ void draw_sprite(uint32_t n, uint32_t L, uint32_t height, uint32_t g, uint32_t x
     }
   }
   const uint8_t z = zoom_table[g * 256 + h];
-  uint32_t slot = z >> 4;
-  uint32_t row = z & 15;
-  if (!upper) {
-    slot = 31 - slot;
-    row = 15 - row;
-  }
+  // The lower half counts slots (31 - t) and rows (15 - r) from the bottom;
+  // for these ranges that is an XOR with all ones.
+  const uint32_t lower = upper ? 0 : ~0u;
+  const uint32_t slot = (z >> 4 ^ lower) & 31;
   const uint16_t* map = video_ram + n * 64 + slot * 2;
   const uint32_t attr = map[1];
-  uint32_t tile = map[0] | (attr & 0xF0) << 12;
-  if (attr & 8) {
-    tile = (tile & ~7u) | (anim_counter & 7);
-  } else if (attr & 4) {
-    tile = (tile & ~3u) | (anim_counter & 3);
-  }
-  tile &= sprite_tile_mask;
-  if (attr & 2) row = 15 - row;
+  const uint32_t anim_bits = anim_mask[(attr >> 2) & 3];
+  const uint32_t tile =
+      (((map[0] | (attr & 0xF0) << 12) & ~anim_bits) | (anim_counter & anim_bits)) & sprite_tile_mask;
+  const uint32_t row = (z ^ lower ^ (attr & 2 ? 15 : 0)) & 15;
   const uint8_t* pens = sprite_tiles + (uint64_t)tile * 256 + row * 16;
   draw_sprite_row(pens, (uint16_t)((attr >> 8) * 16), x, e, attr & 1);
 }
@@ -96,23 +143,38 @@ void draw_sprites(uint32_t d) {
   const uint16_t* x_words = video_ram + 0x8400;
   int count = 0;
   uint32_t x = 0, e = 0, y = 0, height = 0, g = 0;
+  uint32_t lines = 0;
   for (uint32_t n = 0; n < SPRITE_COUNT; n++) {
-    const uint32_t shrink = shrink_words[n];
+    if ((n & 7) == 0 && n + 8 <= SPRITE_COUNT) {
+      // Eight sprites that are neither chained nor tall enough to show
+      // (the usual unused entries) are passed over at once.
+      uint64_t words[2];
+      std::memcpy(words, y_words + n, sizeof words);
+      if (((words[0] | words[1]) & 0x007F007F007F007Full) == 0) {
+        height = 0;
+        n += 7;
+        continue;
+      }
+    }
     const uint32_t yw = y_words[n];
     if (yw & 0x40) {
       // A chained sprite sits right of the previous one and shares its
-      // vertical position, height and vertical shrink.
+      // vertical position, height and vertical shrink; a chain whose first
+      // sprite has height 0 draws nothing at all.
+      if (height == 0) continue;
       x = (x + e + 1) & 0x1FF;
+      e = (shrink_words[n] >> 8) & 15;
     } else {
+      height = yw & 0x3F;
+      if (height == 0) continue;
+      const uint32_t shrink = shrink_words[n];
       y = 512 - (yw >> 7);
       x = x_words[n] >> 7;
-      height = yw & 0x3F;
       g = shrink & 0xFF;
+      e = (shrink >> 8) & 15;
+      lines = height >= 32 ? 512 : height * 16;
     }
-    e = (shrink >> 8) & 15;
-    if (height == 0) continue;
     const uint32_t L = (d + 512 - y) & 511;
-    const uint32_t lines = height >= 32 ? 512 : height * 16;
     if (L >= lines) continue;
     if (count == SPRITES_PER_LINE) return;
     count++;
@@ -140,8 +202,7 @@ void draw_fix(int line) {
     if (tile >= tile_count) continue;
     const uint8_t* pens = cache + (uint64_t)tile * 64 + tile_row * 8;
     const uint16_t base = (uint16_t)((w >> 12) * 16);
-    uint16_t* dst = line_buf + c * 8;
-    for (int k = 0; k < 8; k++) put_pen(dst + k, pens[k], base);
+    put_row8(line_buf + c * 8, pens, base);
   }
 }
 
@@ -153,5 +214,10 @@ void render_line(int line, uint32_t* row) {
   draw_sprites((uint32_t)line + 16);
   draw_fix(line);
   const uint32_t* colours = palette_rgb[palette_bank & 1];
-  for (int i = 0; i < VIDEO_WIDTH; i++) row[i] = colours[line_buf[i]];
+  for (int i = 0; i < VIDEO_WIDTH; i += 4) {
+    row[i] = colours[line_buf[i]];
+    row[i + 1] = colours[line_buf[i + 1]];
+    row[i + 2] = colours[line_buf[i + 2]];
+    row[i + 3] = colours[line_buf[i + 3]];
+  }
 }
