@@ -1,10 +1,10 @@
 // CPU services: status register writes, exception entry, reset, the
 // hand-over to the interpreter and the calls devices make into the engine.
-#include "exec_fixture.h"
+#include "engine_fixture.h"
 
 namespace {
 
-TEST_F(exec_fixture, SetSrSplitsTheValueAndSwapsStacksOnlyWhenSChanges) {
+TEST_F(engine_fixture, SetSrSplitsTheValueAndSwapsStacksOnlyWhenSChanges) {
   struct {
     uint8_t s_before;
     uint32_t value;
@@ -35,7 +35,7 @@ TEST_F(exec_fixture, SetSrSplitsTheValueAndSwapsStacksOnlyWhenSChanges) {
   EXPECT_EQ(cpu_cycles, 0);
 }
 
-TEST_F(exec_fixture, ExceptionFromUserStatePushesShortFrameOnSupervisorStack) {
+TEST_F(engine_fixture, ExceptionFromUserStatePushesShortFrameOnSupervisorStack) {
   set_long(5 * 4, 0x00ABCDEF);
   cpu_state.a[7] = 0x10F000;     // user stack
   cpu_state.other_sp = 0x10E000; // supervisor stack
@@ -56,7 +56,7 @@ TEST_F(exec_fixture, ExceptionFromUserStatePushesShortFrameOnSupervisorStack) {
   EXPECT_EQ(cpu_cycles, 134);
 }
 
-TEST_F(exec_fixture, ExceptionFrameWordsGoOutInOrder) {
+TEST_F(engine_fixture, ExceptionFrameWordsGoOutInOrder) {
   // Seen through the access capture: the return address high word first,
   // then its low word, then the status register; then the vector's two words.
   set_long(6 * 4, 0x00001234);
@@ -78,7 +78,7 @@ TEST_F(exec_fixture, ExceptionFrameWordsGoOutInOrder) {
   }
 }
 
-TEST_F(exec_fixture, ExceptionCostsThirtyFourCyclesForEveryVector) {
+TEST_F(engine_fixture, ExceptionCostsThirtyFourCyclesForEveryVector) {
   for (uint32_t vector : {2u, 4u, 5u, 32u, 47u, 255u}) {
     set_long(vector * 4, 0x1000 + vector);
     cpu_state.flag_s = 1;
@@ -92,7 +92,7 @@ TEST_F(exec_fixture, ExceptionCostsThirtyFourCyclesForEveryVector) {
   }
 }
 
-TEST_F(exec_fixture, ExceptionWithOddStackWritesEvenWordsAndKeepsOddPointer) {
+TEST_F(engine_fixture, ExceptionWithOddStackWritesEvenWordsAndKeepsOddPointer) {
   cpu_state.flag_s = 1;
   cpu_state.a[7] = 0x108001;
   cpu_exception(4, 0xAABBCCDD);
@@ -101,7 +101,7 @@ TEST_F(exec_fixture, ExceptionWithOddStackWritesEvenWordsAndKeepsOddPointer) {
   EXPECT_EQ(ram_long(0x107FFC), 0xAABBCCDDu);
 }
 
-TEST_F(exec_fixture, ResetLoadsVectorsAndLeavesClocksAlone) {
+TEST_F(engine_fixture, ResetLoadsVectorsAndLeavesClocksAlone) {
   set_long(0, 0x0010F300);
   set_long(4, 0x00C00402);
   for (int i = 0; i < 8; i++) cpu_state.d[i] = cpu_state.a[i] = 0x55;
@@ -125,7 +125,7 @@ TEST_F(exec_fixture, ResetLoadsVectorsAndLeavesClocksAlone) {
   EXPECT_EQ(irq_pending, 4);
 }
 
-TEST_F(exec_fixture, PendingLevel) {
+TEST_F(engine_fixture, PendingLevel) {
   const int expected[8] = {0, 1, 2, 2, 3, 3, 3, 3};
   for (int bits = 0; bits < 8; bits++) {
     irq_pending = (uint8_t)bits;
@@ -133,7 +133,7 @@ TEST_F(exec_fixture, PendingLevel) {
   }
 }
 
-TEST_F(exec_fixture, HandOverAndBackKeepsTheState) {
+TEST_F(engine_fixture, HandOverAndBackKeepsTheState) {
   for (uint8_t s : {0, 1}) {
     cpu_state = cpu_state_t{};
     for (int i = 0; i < 8; i++) {
@@ -172,7 +172,7 @@ TEST_F(exec_fixture, HandOverAndBackKeepsTheState) {
   }
 }
 
-TEST_F(exec_fixture, SyncIrqLevelOnlyWhileTheInterpreterHoldsTheState) {
+TEST_F(engine_fixture, SyncIrqLevelOnlyWhileTheInterpreterHoldsTheState) {
   irq_pending = 1;
   fake_interp.irq_level = 9;
   exec_sync_irq_level();
@@ -182,7 +182,7 @@ TEST_F(exec_fixture, SyncIrqLevelOnlyWhileTheInterpreterHoldsTheState) {
   EXPECT_EQ(fake_interp.irq_level, 1u);
 }
 
-TEST_F(exec_fixture, EndRunAtOnlyLowersTheTarget) {
+TEST_F(engine_fixture, EndRunAtOnlyLowersTheTarget) {
   struct {
     uint8_t interp_holds;
     int64_t cycle;

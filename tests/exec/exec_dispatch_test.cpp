@@ -1,13 +1,13 @@
 // Dispatcher: routine lookup, interrupts between routines, the stopped CPU,
 // the bank guard, early ends, and the interpreter fallback with its records.
-#include "exec_fixture.h"
+#include "engine_fixture.h"
 #include "exec_routines.h"
 
 namespace {
 
-struct dispatch_fixture : exec_fixture {
+struct dispatch_fixture : engine_fixture {
   void SetUp() override {
-    exec_fixture::SetUp();
+    engine_fixture::SetUp();
     routine_trace.clear();
     loop_timer_armed = false;
   }

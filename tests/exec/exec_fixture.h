@@ -1,5 +1,5 @@
 // A small machine for engine tests: 64 KB of memory at page 0 (vectors),
-// work RAM at 0x100000, the fake interpreter, and clean engine state.
+// work RAM at 0x100000, and clean engine state.
 #pragma once
 #include <gtest/gtest.h>
 #include <cstring>
@@ -9,7 +9,6 @@
 #include "exec/exec.h"
 #include "exec/exec_stats.h"
 #include "fake_devices.h"
-#include "fake_interp.h"
 
 struct exec_fixture : ::testing::Test {
   uint8_t low_memory[0x10000];
@@ -30,7 +29,6 @@ struct exec_fixture : ::testing::Test {
     miss_count = 0;
     std::memset(interp_profile, 0, sizeof interp_profile);
     exec_set_verify(0);
-    fake_interp_clear();
     fake_devices_clear();
   }
 
