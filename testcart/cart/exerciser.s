@@ -1,0 +1,807 @@
+| CPU exerciser: self-checking sequences for the 68000's instruction
+| families, addressing modes, exceptions, status register, USP and STOP.
+| Every expected value is known by construction or worked out by hand in
+| the comment beside it. Each check is one numbered case (numbered in
+| source order from 1); the C part adds its own cases from 500 on. A run
+| ends by publishing the counts in the result record (cart.inc).
+        .include "cart.inc"
+
+        .set    CASE_N, 0
+
+| Checks a long: actual (any operand not relative to sp) against a constant.
+        .macro  CHK actual, expect
+        .set    CASE_N, CASE_N + 1
+        move.l  \actual,-(sp)
+        move.l  #\expect,-(sp)
+        move.w  #CASE_N,-(sp)
+        jsr     (ex_check).l
+        .endm
+
+| Checks a word: the word operand, zero-extended, against a constant.
+        .macro  CHKW actual, expect
+        .set    CASE_N, CASE_N + 1
+        move.w  \actual,-(sp)
+        clr.w   -(sp)
+        move.l  #\expect,-(sp)
+        move.w  #CASE_N,-(sp)
+        jsr     (ex_check).l
+        .endm
+
+| Checks the condition codes X N Z V C (under a mask) right now.
+        .macro  CCR expect, mask=0x1F
+        .set    CASE_N, CASE_N + 1
+        move.w  sr,-(sp)
+        andi.w  #\mask,(sp)
+        clr.w   -(sp)
+        move.l  #\expect,-(sp)
+        move.w  #CASE_N,-(sp)
+        jsr     (ex_check).l
+        .endm
+
+        .text
+        .globl  exerciser_run, ex_check, ex_check_c
+
+| Compares the long at 10(sp) (actual) with 6(sp) (expected) for case 4(sp);
+| preserves every register and the condition codes, drops its arguments.
+ex_check:
+        move.w  sr,-(sp)
+        movem.l d0-d1,-(sp)
+        move.l  16(sp),d0
+        cmp.l   20(sp),d0
+        beq.s   1f
+        addq.l  #1,(EX_FAIL).l
+        tst.l   (EX_FIRST).l
+        bne.s   2f
+        moveq   #0,d1
+        move.w  14(sp),d1
+        move.l  d1,(EX_FIRST).l
+        move.l  d0,(RES_FIRST_EXPECTED).l
+        move.l  20(sp),(RES_FIRST_ACTUAL).l
+        bra.s   2f
+1:      addq.l  #1,(EX_PASS).l
+2:      movem.l (sp)+,d0-d1
+        move.l  2(sp),12(sp)                    | return address over the arguments
+        move.w  (sp),10(sp)                     | then the saved condition codes
+        lea     10(sp),sp
+        move.w  (sp)+,ccr
+        rts
+
+| void ex_check_c(int id, unsigned actual, unsigned expected)
+ex_check_c:
+        move.l  8(sp),-(sp)
+        move.l  16(sp),-(sp)
+        move.w  14(sp),-(sp)
+        jsr     (ex_check).l
+        rts
+
+exerciser_run:
+        movem.l d2-d7/a2-a6,-(sp)
+        clr.l   (EX_PASS).l
+        clr.l   (EX_FAIL).l
+        clr.l   (EX_FIRST).l
+        bsr.w   ex_moves
+        bsr.w   ex_arith
+        bsr.w   ex_logic
+        bsr.w   ex_bits_shifts
+        bsr.w   ex_flow
+        bsr.w   ex_exceptions
+        bsr.w   ex_system
+        jsr     (c_checks).l
+        move.l  (EX_PASS).l,(RES_PASSED).l
+        move.l  (EX_FAIL).l,(RES_FAILED).l
+        move.l  (EX_FIRST).l,(RES_FIRST).l
+        move.l  (EX_PASS).l,d0
+        add.l   (EX_FAIL).l,d0
+        move.l  d0,(RES_TOTAL).l
+        addq.l  #1,(RES_RUNS).l
+        move.l  #RES_MAGIC_VALUE,(RES_MAGIC).l
+        movem.l (sp)+,d2-d7/a2-a6
+        rts
+
+| ---- data movement and addressing modes ----
+ex_moves:
+        move.w  #0,ccr
+        moveq   #-1,d0
+        CCR     0x08                            | N
+        CHK     d0, 0xFFFFFFFF
+        moveq   #0,d0
+        CCR     0x04                            | Z
+        move.l  #0x12345678,d1
+        move.w  d1,d0
+        CHK     d0, 0x00005678
+        move.w  #0,ccr
+        move.b  #0x9A,d0
+        CCR     0x08                            | byte 0x9A is negative
+        CHK     d0, 0x0000569A
+        | (An), (An)+, -(An)
+        lea     (EX_BUF).l,a0
+        move.l  #0x11223344,(a0)
+        move.l  (a0),d0
+        CHK     d0, 0x11223344
+        move.w  #0xAABB,(a0)+
+        CHK     a0, EX_BUF+2
+        move.b  #0xCC,(a0)+
+        CHK     (EX_BUF).l, 0xAABBCC44
+        moveq   #0,d1
+        move.b  -(a0),d1
+        CHK     d1, 0xCC
+        CHK     a0, EX_BUF+2
+        | A byte push moves the stack pointer by two.
+        movea.l sp,a1
+        move.b  #0x5A,-(sp)
+        suba.l  sp,a1
+        addq.l  #2,sp
+        CHK     a1, 2
+        | d16(An), d8(An,Xn) with word, long and address-register indexes
+        lea     (EX_BUF).l,a0
+        move.l  #0x01020304,8(a0)
+        moveq   #0,d0
+        move.w  10(a0),d0
+        CHK     d0, 0x0304
+        moveq   #4,d1
+        moveq   #0,d2
+        move.b  5(a0,d1.w),d2                   | EX_BUF+9
+        CHK     d2, 0x02
+        moveq   #-2,d1
+        move.b  12(a0,d1.l),d2                  | EX_BUF+10
+        CHK     d2, 0x03
+        movea.w #4,a2
+        move.b  4(a0,a2.w),d2                   | EX_BUF+8
+        CHK     d2, 0x01
+        | abs.w (the header at 0x100), abs.l, d16(PC), d8(PC,Xn), immediate
+        move.l  (0x0100).w,d0
+        CHK     d0, CART_MAGIC
+        move.l  #0x55667788,(EX_BUF+16).l
+        CHK     (EX_BUF+16).l, 0x55667788
+        move.l  (ex_const,pc),d0
+        CHK     d0, 0xCAFEF00D
+        bra.s   1f
+ex_table:
+        .word   0x1111, 0x2222, 0x3333, 0x4444
+1:      moveq   #4,d1
+        moveq   #0,d0
+        move.w  (ex_table,pc,d1.w),d0
+        CHK     d0, 0x3333
+        | MOVEA sign-extends and leaves the flags.
+        move.w  #0x04,ccr
+        movea.w #0x8000,a3
+        CCR     0x04
+        CHK     a3, 0xFFFF8000
+        | Memory to memory.
+        move.l  8(a0),12(a0)
+        CHK     12(a0), 0x01020304
+        | EXG, SWAP, EXT
+        moveq   #1,d3
+        moveq   #2,d4
+        exg     d3,d4
+        CHK     d3, 2
+        CHK     d4, 1
+        movea.l #0x1234,a4
+        exg     d3,a4
+        CHK     d3, 0x1234
+        CHK     a4, 2
+        move.w  #0x1F,ccr
+        move.l  #0x12345678,d0
+        swap    d0
+        CCR     0x10                            | X kept, N Z V C from 0x56781234
+        CHK     d0, 0x56781234
+        move.l  #0x12340080,d0
+        ext.w   d0
+        CHK     d0, 0x1234FF80
+        ext.l   d0
+        CHK     d0, 0xFFFFFF80
+        | LEA, PEA
+        lea     6(a0),a1
+        CHK     a1, EX_BUF+6
+        lea     -2(a0,d1.w),a1                  | d1 = 4
+        CHK     a1, EX_BUF+2
+        pea     (0x1234).w
+        move.l  (sp)+,d0
+        CHK     d0, 0x1234
+        pea     (-2).w
+        move.l  (sp)+,d0
+        CHK     d0, 0xFFFFFFFE
+        | MOVEM to memory and back, both directions and sizes
+        moveq   #1,d0
+        moveq   #2,d1
+        moveq   #-3,d2
+        move.l  #0x00048000,d3
+        movem.l d0-d3,(EX_BUF).l
+        CHK     (EX_BUF+8).l, 0xFFFFFFFD
+        lea     (EX_BUF+12).l,a0
+        movem.w (a0)+,d4-d5
+        CHK     d4, 4
+        CHK     d5, 0xFFFF8000                  | sign-extended word
+        CHK     a0, EX_BUF+16
+        lea     (EX_BUF+16).l,a0
+        movem.l d0-d1,-(a0)
+        CHK     (EX_BUF+8).l, 1
+        CHK     (EX_BUF+12).l, 2
+        CHK     a0, EX_BUF+8
+        moveq   #0,d6
+        moveq   #0,d7
+        movem.l 8(a0),d6-d7                     | EX_BUF+16: 0x55667788, then +20
+        CHK     d6, 0x55667788
+        | MOVEP
+        lea     (EX_BUF).l,a0
+        clr.l   (a0)
+        clr.l   4(a0)
+        move.l  #0x0000ABCD,d0
+        movep.w d0,0(a0)
+        CHK     (EX_BUF).l, 0xAB00CD00
+        moveq   #0,d1
+        movep.w 0(a0),d1
+        CHK     d1, 0x0000ABCD
+        move.l  #0x11223344,d0
+        movep.l d0,1(a0)
+        CHK     (EX_BUF).l, 0xAB11CD22
+        CHK     (EX_BUF+4).l, 0x00330044
+        rts
+
+ex_const:
+        .long   0xCAFEF00D
+
+| ---- arithmetic ----
+ex_arith:
+        lea     (EX_BUF).l,a0
+        move.w  #0,ccr
+        move.l  #0x7FFFFFFF,d0
+        addq.l  #1,d0
+        CCR     0x0A                            | N V
+        CHK     d0, 0x80000000
+        move.l  #0x0000FFFF,d0
+        add.w   #1,d0
+        CCR     0x15                            | X Z C
+        CHK     d0, 0
+        move.b  #0x7F,(a0)
+        addi.b  #1,(a0)
+        CCR     0x0A
+        moveq   #0,d0
+        move.b  (a0),d0
+        CHK     d0, 0x80
+        add.l   d0,d0
+        CHK     d0, 0x100
+        move.l  #0x01020304,(a0)
+        add.w   (a0),d0                         | 0x100 + 0x0102
+        CHK     d0, 0x202
+        add.w   d0,2(a0)                        | 0x0304 + 0x0202
+        CHK     (EX_BUF).l, 0x01020506
+        movea.l #0x10000,a1
+        adda.w  #-1,a1
+        CHK     a1, 0x0000FFFF
+        movea.l #0x10000,a1
+        adda.l  #-1,a1
+        CHK     a1, 0x0000FFFF
+        | ADDX: X comes in, Z only ever clears
+        move.w  #0x10,ccr
+        moveq   #5,d0
+        moveq   #3,d1
+        addx.l  d1,d0
+        CCR     0x00
+        CHK     d0, 9
+        move.w  #0x14,ccr
+        moveq   #-1,d0
+        moveq   #0,d1
+        addx.l  d1,d0
+        CCR     0x15                            | 0xFFFFFFFF + 1: zero, carry, Z kept
+        CHK     d0, 0
+        move.w  #0x0102,(EX_BUF).l
+        move.w  #0x0304,(EX_BUF+2).l
+        lea     (EX_BUF+2).l,a0
+        lea     (EX_BUF+4).l,a1
+        move.w  #0,ccr
+        addx.b  -(a0),-(a1)                     | 0x04 + 0x02 into EX_BUF+3
+        CHK     (EX_BUF).l, 0x01020306
+        CHK     a0, EX_BUF+1
+        | SUB, SUBA, SUBX, NEG, NEGX, CLR
+        move.w  #0,ccr
+        moveq   #0,d0
+        subq.l  #1,d0
+        CCR     0x19                            | X N C
+        CHK     d0, 0xFFFFFFFF
+        move.l  #0x00018000,d0
+        sub.w   #1,d0
+        CCR     0x02                            | 0x8000 - 1 overflows
+        CHK     d0, 0x00017FFF
+        moveq   #7,d1
+        sub.l   d1,d0
+        CHK     d0, 0x00017FF8
+        movea.l #100,a1
+        suba.l  #150,a1
+        CHK     a1, 0xFFFFFFCE
+        movea.l #100,a1
+        suba.w  #150,a1
+        CHK     a1, 0xFFFFFFCE
+        move.w  #0x10,ccr
+        moveq   #5,d0
+        moveq   #3,d1
+        subx.l  d1,d0
+        CCR     0x00
+        CHK     d0, 1
+        moveq   #1,d0
+        neg.l   d0
+        CCR     0x19
+        CHK     d0, 0xFFFFFFFF
+        moveq   #-128,d0
+        neg.b   d0
+        CCR     0x1B                            | -(-128) overflows: X N V C
+        CHK     d0, 0xFFFFFF80
+        move.w  #0x10,ccr
+        moveq   #0,d0
+        negx.l  d0
+        CCR     0x19
+        CHK     d0, 0xFFFFFFFF
+        move.w  #0x1F,ccr
+        moveq   #-1,d0
+        clr.w   d0
+        CCR     0x14                            | X kept, Z
+        CHK     d0, 0xFFFF0000
+        | CMP, CMPI, CMPA, CMPM, TST
+        move.w  #0,ccr
+        moveq   #5,d0
+        cmp.l   #5,d0
+        CCR     0x04
+        cmpi.w  #6,d0
+        CCR     0x09                            | 5 - 6: N C
+        movea.l #0x8000,a1
+        cmpa.w  #0x8000,a1                      | word sign-extends: 0x8000 - 0xFFFF8000
+        CCR     0x01                            | borrow, positive result
+        lea     (EX_BUF).l,a0                   | bytes 01 02 03 06
+        lea     (EX_BUF+1).l,a1
+        cmpm.b  (a0)+,(a1)+                     | 0x02 - 0x01
+        CCR     0x00
+        CHK     a1, EX_BUF+2
+        move.w  #0x13,ccr
+        moveq   #0,d0
+        tst.l   d0
+        CCR     0x14
+        move.l  #0x80000000,d0
+        tst.w   d0
+        CCR     0x14
+        tst.l   d0
+        CCR     0x18
+        | MULU, MULS, DIVU, DIVS
+        move.w  #0,ccr
+        move.l  #0x1234FFFF,d0
+        mulu.w  #0xFFFF,d0
+        CCR     0x08
+        CHK     d0, 0xFFFE0001
+        moveq   #-3,d0
+        muls.w  #7,d0
+        CCR     0x08
+        CHK     d0, 0xFFFFFFEB                  | -21
+        move.l  #100003,d0
+        divu.w  #10,d0
+        CCR     0x00
+        CHK     d0, 0x00032710                  | remainder 3, quotient 10000
+        moveq   #-7,d0
+        divs.w  #2,d0
+        CCR     0x08
+        CHK     d0, 0xFFFFFFFD                  | remainder -1, quotient -3
+        move.l  #0x00100000,d0
+        move.w  #0,ccr
+        divu.w  #1,d0                           | quotient does not fit: V only
+        CCR     0x02, 0x02
+        CHK     d0, 0x00100000
+        | ABCD, SBCD, NBCD
+        move.w  #0,ccr
+        moveq   #0x19,d0
+        moveq   #0x28,d1
+        abcd    d1,d0
+        CCR     0x00, 0x11
+        CHK     d0, 0x47
+        move.w  #0x10,ccr
+        moveq   #-103,d0                        | 0x99
+        moveq   #0,d1
+        abcd    d1,d0
+        CCR     0x11, 0x11                      | 99 + 0 + 1 = 100
+        CHK     d0, 0xFFFFFF00
+        move.w  #0,ccr
+        moveq   #0x42,d0
+        moveq   #0x15,d1
+        sbcd    d1,d0
+        CCR     0x00, 0x11
+        CHK     d0, 0x27
+        move.w  #0,ccr
+        moveq   #1,d0
+        nbcd    d0
+        CCR     0x11, 0x11                      | 0 - 1 borrows
+        CHK     d0, 0x99
+        move.w  #0x0345,(EX_BUF).l
+        lea     (EX_BUF+1).l,a0
+        lea     (EX_BUF+2).l,a1
+        move.w  #0,ccr
+        sbcd    -(a0),-(a1)                     | 0x45 - 0x03 into EX_BUF+1
+        CHK     a1, EX_BUF+1
+        moveq   #0,d0
+        move.b  (EX_BUF+1).l,d0
+        CHK     d0, 0x42
+        | TAS
+        clr.b   (EX_BUF).l
+        move.w  #0,ccr
+        tas     (EX_BUF).l
+        CCR     0x04
+        moveq   #0,d0
+        move.b  (EX_BUF).l,d0
+        CHK     d0, 0x80
+        rts
+
+| ---- logic ----
+ex_logic:
+        move.w  #0x1F,ccr
+        move.l  #0xF0F0F0F0,d0
+        and.l   #0x0FF00FF0,d0
+        CCR     0x10
+        CHK     d0, 0x00F000F0
+        move.w  #0,ccr
+        move.l  #0x12340000,d0
+        or.w    #0x8001,d0
+        CCR     0x08
+        CHK     d0, 0x12348001
+        moveq   #0x55,d0
+        eori.b  #0xFF,d0
+        CCR     0x08
+        CHK     d0, 0xAA
+        moveq   #0x0F,d1
+        eor.l   d1,d0
+        CHK     d0, 0xA5
+        moveq   #0,d0
+        not.w   d0
+        CHK     d0, 0x0000FFFF
+        lea     (EX_BUF).l,a0
+        move.l  #0xFFFF0000,(a0)
+        andi.w  #0x0F0F,(a0)
+        CHK     (EX_BUF).l, 0x0F0F0000
+        ori.l   #0x000000F0,(a0)
+        CHK     (EX_BUF).l, 0x0F0F00F0
+        moveq   #0x0F,d0
+        or.b    d0,3(a0)
+        CHK     (EX_BUF).l, 0x0F0F00FF
+        move.l  #0xFF00FF00,d0
+        and.l   (a0),d0
+        CHK     d0, 0x0F000000
+        eori.w  #0xFFFF,2(a0)
+        CHK     (EX_BUF).l, 0x0F0FFF00
+        | CCR immediates
+        move.w  #0x1F,ccr
+        andi.b  #0x0A,ccr
+        CCR     0x0A
+        move.w  #0,ccr
+        ori.b   #0x11,ccr
+        CCR     0x11
+        move.w  #0x1F,ccr
+        eori.b  #0x05,ccr
+        CCR     0x1A
+        | Scc over all sixteen conditions for three flag states: one bit per
+        | condition, T first.
+        move.w  #0x09,d7                        | N C
+        bsr.w   ex_conditions
+        CHK     d1, 0x9695
+        move.w  #0x06,d7                        | Z V
+        bsr.w   ex_conditions
+        CHK     d1, 0x9965
+        move.w  #0x0A,d7                        | N V
+        bsr.w   ex_conditions
+        CHK     d1, 0xAA5A
+        moveq   #-1,d1
+        move.w  #0x04,ccr
+        sne     d1
+        CHK     d1, 0xFFFFFF00
+        rts
+
+        .macro  COND op
+        move.w  d7,ccr
+        \op     d0
+        neg.b   d0
+        lsl.w   #1,d1
+        or.b    d0,d1
+        .endm
+ex_conditions:
+        moveq   #0,d1
+        COND    st
+        COND    sf
+        COND    shi
+        COND    sls
+        COND    scc
+        COND    scs
+        COND    sne
+        COND    seq
+        COND    svc
+        COND    svs
+        COND    spl
+        COND    smi
+        COND    sge
+        COND    slt
+        COND    sgt
+        COND    sle
+        rts
+
+| ---- bit operations, shifts and rotates ----
+ex_bits_shifts:
+        move.w  #0,ccr
+        moveq   #8,d0
+        btst    #3,d0
+        CCR     0x00
+        btst    #2,d0
+        CCR     0x04
+        moveq   #0,d0
+        bset    #31,d0
+        CCR     0x04
+        CHK     d0, 0x80000000
+        moveq   #31,d1
+        bclr    d1,d0
+        CCR     0x00
+        CHK     d0, 0
+        lea     (EX_BUF).l,a0
+        move.b  #0x01,(a0)
+        bchg    #8,(a0)                         | memory bit numbers are modulo 8
+        CCR     0x00
+        moveq   #0,d0
+        move.b  (a0),d0
+        CHK     d0, 0
+        moveq   #6,d1
+        bset    d1,(a0)
+        moveq   #0,d0
+        move.b  (a0),d0
+        CHK     d0, 0x40
+        moveq   #33,d1
+        moveq   #0,d0
+        bchg    d1,d0                           | register bit numbers modulo 32
+        CHK     d0, 2
+        | ASL, ASR, LSL, LSR, ROL, ROR, ROXL, ROXR
+        move.w  #0,ccr
+        move.l  #0x40000000,d0
+        asl.l   #1,d0
+        CCR     0x0A
+        CHK     d0, 0x80000000
+        move.l  #0x00008000,d0
+        asr.w   #4,d0
+        CCR     0x08
+        CHK     d0, 0x0000F800
+        move.w  #0x1F,ccr
+        moveq   #0,d1
+        lsr.l   d1,d0                           | count 0: C clears, X stays
+        CCR     0x10
+        CHK     d0, 0x0000F800
+        moveq   #9,d1
+        moveq   #-1,d0
+        lsl.b   d1,d0
+        CCR     0x04
+        CHK     d0, 0xFFFFFF00
+        move.l  #0x81,d0
+        lsr.b   #1,d0
+        CCR     0x11
+        CHK     d0, 0x40
+        move.w  #0,ccr
+        move.l  #0x0000ABCD,d0
+        rol.w   #4,d0
+        CCR     0x08
+        CHK     d0, 0x0000BCDA
+        moveq   #1,d0
+        ror.l   #1,d0
+        CCR     0x09
+        CHK     d0, 0x80000000
+        move.w  #0x10,ccr
+        moveq   #0,d0
+        roxl.b  #1,d0
+        CCR     0x00
+        CHK     d0, 1
+        move.w  #0,ccr
+        moveq   #1,d0
+        roxr.w  #1,d0
+        CCR     0x15
+        CHK     d0, 0
+        moveq   #3,d1
+        move.l  #0xF0000001,d0
+        asr.l   d1,d0
+        CHK     d0, 0xFE000000
+        clr.l   (a0)
+        move.w  #0x8001,(a0)
+        move.w  #0,ccr
+        lsr.w   (a0)
+        CCR     0x11
+        CHK     (EX_BUF).l, 0x40000000
+        asl.w   (a0)
+        CCR     0x0A
+        CHK     (EX_BUF).l, 0x80000000
+        rol.w   (a0)
+        CHK     (EX_BUF).l, 0x00010000
+        rts
+
+| ---- program flow ----
+ex_flow:
+        moveq   #0,d0
+        moveq   #9,d1
+1:      addq.l  #1,d0
+        dbra    d1,1b
+        CHK     d0, 10
+        CHK     d1, 0x0000FFFF
+        moveq   #5,d1
+        moveq   #0,d0
+2:      addq.l  #1,d0
+        cmpi.l  #3,d0
+        dbeq    d1,2b
+        CHK     d0, 3
+        CHK     d1, 3
+        | Bcc short and word, both ways
+        moveq   #0,d0
+        move.w  #0x04,ccr
+        beq.s   3f
+        moveq   #1,d0
+3:      bne.w   4f
+        addq.l  #2,d0
+4:      bra.w   5f
+        moveq   #9,d0
+5:      CHK     d0, 2
+        bra.s   9f
+ex_sub:
+        move.l  #0x77,d2
+        rts
+9:      moveq   #0,d2
+        bsr.s   ex_sub
+        CHK     d2, 0x77
+        moveq   #0,d2
+        bsr.w   ex_sub
+        CHK     d2, 0x77
+        moveq   #0,d2
+        lea     (ex_sub).l,a0
+        jsr     (a0)
+        CHK     d2, 0x77
+        moveq   #0,d2
+        jsr     (ex_sub).l
+        CHK     d2, 0x77
+        moveq   #0,d2
+        jsr     (ex_sub,pc)
+        CHK     d2, 0x77
+        | Jump table through d8(PC,Xn)
+        moveq   #4,d0
+        moveq   #0,d1
+        jmp     (ex_jump_table,pc,d0.w)
+ex_jump_table:
+        bra.s   6f
+        bra.s   7f
+        moveq   #2,d1
+        bra.s   8f
+6:      moveq   #-1,d1
+        bra.s   8f
+7:      moveq   #-2,d1
+8:      CHK     d1, 2
+        | RTR restores the condition codes and returns
+        pea     (ex_rtr_back).l
+        move.w  #0x0015,-(sp)
+        rtr
+        moveq   #-1,d0
+ex_rtr_back:
+        CCR     0x15
+        | LINK / UNLK
+        movea.l a6,a5
+        movea.l sp,a1
+        link    a6,#-8
+        move.l  a6,d0
+        sub.l   sp,d0
+        CHK     d0, 8
+        unlk    a6
+        suba.l  sp,a1
+        CHK     a1, 0
+        move.l  a6,d0
+        sub.l   a5,d0
+        CHK     d0, 0
+        nop
+        movea.l a5,a6
+        rts
+
+| ---- exceptions ----
+        .macro  EXPECT_EXC vec
+        CHK     (EXC_COUNT).l, 1
+        CHKW    (EXC_VEC).l, \vec
+        clr.l   (EXC_COUNT).l
+        .endm
+ex_exceptions:
+        clr.l   (EXC_COUNT).l
+        clr.l   (EXC_VEC).l
+        trap    #5
+        EXPECT_EXC 37
+        move.w  #0x02,ccr
+        trapv
+        EXPECT_EXC 7
+        move.w  #0,ccr
+        trapv
+        CHK     (EXC_COUNT).l, 0
+        moveq   #5,d0
+        chk.w   #10,d0
+        CHK     (EXC_COUNT).l, 0
+        moveq   #20,d0
+        chk.w   #10,d0
+        EXPECT_EXC 6
+        moveq   #-1,d0
+        chk.w   #10,d0
+        EXPECT_EXC 6
+        moveq   #1,d0
+        moveq   #0,d1
+        divu.w  d1,d0
+        EXPECT_EXC 5
+        CHK     d0, 1
+        moveq   #1,d0
+        divs.w  #0,d0
+        EXPECT_EXC 5
+        .word   0x4AFC                          | ILLEGAL
+        EXPECT_EXC 4
+        .word   0xA123                          | line A
+        EXPECT_EXC 10
+        .word   0xF456                          | line F
+        EXPECT_EXC 11
+        | The frame: the status register and the address after the TRAP;
+        | RTE brings the condition codes back.
+        move.w  #0x2003,sr
+ex_trap1_at:
+        trap    #1
+ex_trap1_back:
+        CCR     0x03
+        CHK     (EXC_PC).l, ex_trap1_back
+        CHKW    (EXC_SR).l, 0x2003
+        move.w  #0,ccr
+ex_illegal_at:
+        .word   0x4AFC
+        CHK     (EXC_PC).l, ex_illegal_at
+        rts
+
+| ---- status register, USP, user state, STOP and the interrupt mask ----
+ex_system:
+        moveq   #0,d0
+        move.w  #0x2715,sr
+        move.w  sr,d0
+        CHK     d0, 0x2715
+        move.w  #0x2000,sr
+        lea     (USER_STACK).l,a0
+        move.l  a0,usp
+        move.l  usp,a1
+        CHK     a1, USER_STACK
+        | To user state and back through TRAP #0.
+        movea.l sp,a4
+        clr.l   (EXC_COUNT).l
+        move.w  #0x0000,sr
+        move.l  sp,d0
+        move.w  sr,d1
+        andi.l  #0x2700,d1
+        trap    #0
+        CHK     d0, USER_STACK
+        CHK     d1, 0
+        CHKW    (EXC_SR).l, 0x0004                | user state, Z from the ANDI
+        move.w  sr,d0
+        andi.l  #0x2000,d0
+        CHK     d0, 0x2000
+        move.l  sp,d0
+        sub.l   a4,d0
+        CHK     d0, 0
+        move.l  usp,a1
+        CHK     a1, USER_STACK
+        tst.b   (EX_QUICK).l
+        bne.w   2f
+        | STOP wakes on an interrupt.
+        move.l  (IRQ_COUNT).l,d2
+        stop    #0x2000
+        cmp.l   (IRQ_COUNT).l,d2
+        sne     d0
+        andi.l  #0xFF,d0
+        CHK     d0, 0xFF
+        | Mask 7 holds interrupts off; lowering it takes the pending one
+        | inside the MOVE to SR.
+        move.w  #0x2700,sr
+        move.l  (IRQ_COUNT).l,d2
+        move.w  #30000,d1
+1:      dbra    d1,1b                           | longer than a frame
+        move.b  d0,(PORT_WATCHDOG).l
+        move.l  (IRQ_COUNT).l,d3
+        move.w  #0x2000,sr
+        move.l  (IRQ_COUNT).l,d4
+        sub.l   d2,d3
+        CHK     d3, 0
+        cmp.l   d2,d4
+        sne     d0
+        andi.l  #0xFF,d0
+        CHK     d0, 0xFF
+2:      rts
+
+        .globl  ex_case_count
+ex_case_count:
+        .long   CASE_N
