@@ -1,0 +1,191 @@
+// Merging the miss list into the --dump-misses file: the old file's
+// addresses and this run's, ascending, each once, "%06X" per line.
+//
+// The old file is the recompiler's accumulated input, so it must never be
+// lost: a file that exists but cannot be read is left alone, and the new
+// contents go to a temporary file in the same directory that replaces the
+// old one only once it is complete.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include "exec/exec_stats.h"
+
+namespace {
+
+constexpr size_t line_buffer_size = 64;
+constexpr size_t merge_headroom = 4096;
+constexpr char temp_name[] = ".misses-XXXXXX";
+
+struct address_array {
+  uint32_t* data;
+  size_t count;
+  size_t capacity;
+};
+
+bool append(address_array& a, uint32_t value) {
+  if (a.count == a.capacity) {
+    size_t capacity = a.capacity ? a.capacity * 2 : merge_headroom;
+    void* grown = std::realloc(a.data, capacity * sizeof(uint32_t));
+    if (!grown) return false;
+    a.data = static_cast<uint32_t*>(grown);
+    a.capacity = capacity;
+  }
+  a.data[a.count++] = value;
+  return true;
+}
+
+bool is_blank(const char* s) {
+  for (; *s; s++)
+    if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n') return false;
+  return true;
+}
+
+enum class read_result { ok, unreadable, out_of_memory };
+
+// Appends the address at the start of every line of an existing file. Only
+// a line's start counts: the rest of a line longer than the buffer is not
+// another line. Lines without an address are counted in `dropped`, blank
+// lines excepted.
+read_result read_old_file(const char* path, address_array& values, size_t* dropped) {
+  FILE* f = std::fopen(path, "r");
+  if (!f) return errno == ENOENT ? read_result::ok : read_result::unreadable;
+  char line[line_buffer_size];
+  bool at_line_start = true;
+  read_result result = read_result::ok;
+  while (std::fgets(line, sizeof line, f)) {
+    size_t len = std::strlen(line);
+    bool line_ends = len > 0 && line[len - 1] == '\n';
+    if (at_line_start) {
+      char* end = nullptr;
+      unsigned long value = std::strtoul(line, &end, 16);
+      if (end != line) {
+        if (!append(values, (uint32_t)value)) {
+          result = read_result::out_of_memory;
+          break;
+        }
+      } else if (!is_blank(line)) {
+        (*dropped)++;
+      }
+    }
+    at_line_start = line_ends;
+  }
+  if (result == read_result::ok && std::ferror(f)) result = read_result::unreadable;
+  int saved_errno = errno;
+  std::fclose(f);
+  errno = saved_errno;
+  return result;
+}
+
+// Writes the sorted values without repeats to a new file beside `target`
+// and renames it over `target`. Returns the number of lines, or -1 with
+// errno set.
+long write_replacement(const char* target, const address_array& values) {
+  // The temporary name stays short, so that any name that fits the
+  // directory can be replaced.
+  const char* slash = std::strrchr(target, '/');
+  int dir_len = slash ? (int)(slash - target + 1) : 0;
+  size_t temp_size = (size_t)dir_len + sizeof temp_name;
+  char* temp = static_cast<char*>(std::malloc(temp_size));
+  if (!temp) return -1;
+  std::snprintf(temp, temp_size, "%.*s%s", dir_len, target, temp_name);
+  int fd = mkstemp(temp);
+  if (fd < 0) {
+    std::free(temp);
+    return -1;
+  }
+  // Keep the old file's permissions; a new file gets the usual ones.
+  struct stat old_stat;
+  mode_t mode;
+  if (stat(target, &old_stat) == 0) {
+    mode = old_stat.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+  FILE* f = fdopen(fd, "w");
+  if (!f) {
+    int saved_errno = errno;
+    close(fd);
+    unlink(temp);
+    std::free(temp);
+    errno = saved_errno;
+    return -1;
+  }
+  long lines = 0;
+  bool ok = true;
+  for (size_t i = 0; i < values.count && ok; i++) {
+    if (i > 0 && values.data[i] == values.data[i - 1]) continue;
+    ok = std::fprintf(f, "%06X\n", values.data[i]) > 0;
+    lines++;
+  }
+  ok = ok && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  int saved_errno = errno;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok && std::rename(temp, target) != 0) ok = false;
+  if (!ok) {
+    if (saved_errno == 0) saved_errno = errno;
+    unlink(temp);
+  }
+  std::free(temp);
+  errno = saved_errno;
+  return ok ? lines : -1;
+}
+
+int fail_out_of_memory(const char* path, address_array& values) {
+  std::free(values.data);
+  std::fprintf(stderr, "error: out of memory merging the miss list into %s\n", path);
+  return -1;
+}
+
+}  // namespace
+
+int exec_dump_misses(const char* path) {
+  struct stat st;
+  if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "error: cannot write %s: %s\n", path, std::strerror(EISDIR));
+    return -1;
+  }
+  address_array values{nullptr, 0, 0};
+  values.data = static_cast<uint32_t*>(std::malloc((miss_count + merge_headroom) * sizeof(uint32_t)));
+  if (!values.data) return fail_out_of_memory(path, values);
+  values.capacity = miss_count + merge_headroom;
+
+  size_t dropped = 0;
+  errno = 0;
+  read_result read = read_old_file(path, values, &dropped);
+  if (read == read_result::out_of_memory) return fail_out_of_memory(path, values);
+  if (read == read_result::unreadable) {
+    std::fprintf(stderr, "error: cannot read %s: %s; the miss list was not written\n", path,
+                 std::strerror(errno));
+    std::free(values.data);
+    return -1;
+  }
+  if (dropped)
+    std::fprintf(stderr, "warning: %s: %zu line(s) without an address dropped\n", path,
+                 dropped);
+  for (uint64_t i = 0; i < miss_count; i++)
+    if (!append(values, miss_list[i])) return fail_out_of_memory(path, values);
+  std::qsort(values.data, values.count, sizeof(uint32_t), exec_compare_u32);
+
+  // Replace the file the path names, also through a symbolic link.
+  char* resolved = realpath(path, nullptr);
+  errno = 0;
+  long lines = write_replacement(resolved ? resolved : path, values);
+  int saved_errno = errno;
+  std::free(resolved);
+  std::free(values.data);
+  if (lines < 0) {
+    std::fprintf(stderr, "error: cannot write %s: %s\n", path,
+                 std::strerror(saved_errno ? saved_errno : EIO));
+    return -1;
+  }
+  std::fprintf(stderr, "[exec] %zu new entry points; %s now lists %zu\n", (size_t)miss_count,
+               path, (size_t)lines);
+  return 0;
+}
