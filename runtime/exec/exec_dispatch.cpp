@@ -77,6 +77,7 @@ recompiled_routine exec_routine_at(uint32_t a) {
 // may hold code other than what was translated there.
 bool exec_bank_guarded(uint32_t pc) { return (pc & 0xFE0000) == bank_region && bank_offset != 0; }
 
+// A second exec_init replaces the tables of the first instead of leaking them.
 recompiled_routine* exec_alloc_table(recompiled_routine* old, size_t slots) {
   std::free(old);
   return static_cast<recompiled_routine*>(std::calloc(slots, sizeof(recompiled_routine)));
