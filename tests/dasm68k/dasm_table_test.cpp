@@ -86,6 +86,30 @@ TEST(DasmTable, SortPutsMoreMaskBitsFirst) {
   EXPECT_EQ(dasm68k_pattern_cmp(wide, wide), 0);
 }
 
+// Every opcode word on each model family, with extension words that take
+// the longest operand forms (full-format index with long base and outer
+// displacements): the length stays within the longest instruction (a MOVE
+// between two such operands, 22 bytes) and the text under 100 characters.
+TEST(DasmSweep, EveryWordStaysWithinBounds) {
+  const uint16_t fills[] = {0x7F33, 0xFFFF, 0x0000};
+  for (uint16_t fill : fills) {
+    std::vector<uint16_t> words(12, fill);
+    test_memory_put(0x1000, words);
+    for (uint32_t model : {1u, 2u, 4u, 6u, 9u}) {
+      for (uint32_t w = 0; w < 65536; w++) {
+        words[0] = (uint16_t)w;
+        test_memory_write(0x1000, words);
+        char out[128];
+        uint32_t length = dasm68k_disassemble(out, 0x1000, model);
+        ASSERT_TRUE(length >= 2 && length <= 22 && length % 2 == 0)
+            << std::hex << w << " model " << model << " length " << length;
+        ASSERT_LT(std::strlen(out), 100u) << out;
+        ASSERT_GT(std::strlen(out), 0u) << std::hex << w;
+      }
+    }
+  }
+}
+
 TEST(DasmModel, RefusedModelsLeaveTheBufferAlone) {
   test_memory_put(0x1000, {0x4E71});
   for (uint32_t model : {0u, 10u, 0xFFFFFFFFu}) {

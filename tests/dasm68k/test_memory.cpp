@@ -19,6 +19,10 @@ void test_memory_put(uint32_t address, const std::vector<uint16_t>& words) {
     std::memset(pages[i], 0, sizeof pages[i]);
     read_pages[i] = pages[i];
   }
+  test_memory_write(address, words);
+}
+
+void test_memory_write(uint32_t address, const std::vector<uint16_t>& words) {
   for (uint16_t w : words) {
     uint32_t a = address & 0xFFFFFF;
     pages[a >> 16][a & 0xFFFF] = (uint8_t)(w >> 8);

@@ -7,6 +7,8 @@
 
 // Clears the mapped pages and writes the words at `address`.
 void test_memory_put(uint32_t address, const std::vector<uint16_t>& words);
+// Writes the words without clearing (the pages must be mapped already).
+void test_memory_write(uint32_t address, const std::vector<uint16_t>& words);
 
 struct dasm_case {
   std::vector<uint16_t> words;  // opcode word and extension words
