@@ -104,8 +104,8 @@ uint32_t dasm68k_disassemble(char* out, uint32_t address, uint32_t cpu_model) {
   return dasm68k_pc - address;
 }
 
-uint32_t dasm68k_fetch16() {
-  uint32_t value = cpu_dasm_read16(fetch_address());
+uint16_t dasm68k_fetch16() {
+  uint16_t value = (uint16_t)cpu_dasm_read16(fetch_address());
   dasm68k_pc += 2;
   return value;
 }

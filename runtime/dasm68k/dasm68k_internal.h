@@ -32,7 +32,7 @@ extern char dasm68k_comment[64];
 extern const char* const dasm68k_cond_names[16];
 extern const int dasm68k_quick_numbers[8];
 
-uint32_t dasm68k_fetch16();
+uint16_t dasm68k_fetch16();
 uint32_t dasm68k_fetch32();
 const char* dasm68k_format_ea(uint32_t field, int size);
 const char* dasm68k_signed_hex16(uint32_t value);
