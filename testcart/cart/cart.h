@@ -44,7 +44,7 @@ typedef unsigned int u32;
 #define RES_FIRST_ACTUAL 0x100050
 #define RES_FIRST_EXPECTED 0x100054
 
-#define RASTER_FIRST 57980
+#define RASTER_FIRST 57830
 
 /* Sprite tiles (tools/gfx.py). */
 #define TILE_ARROW 1

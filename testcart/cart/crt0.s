@@ -59,17 +59,23 @@ cart_start:
 5:      bra.s   5b
 
 | Level 1: acknowledge, count, and start the frame's raster stripes afresh.
+| The timer has just been started with the long period; an event re-arms
+| itself with the reload in force at that moment, so the stripe period is
+| loaded now, one event ahead.
 cart_vblank:
         move.w  #4,(IRQ_ACK).l
         addq.l  #1,(VBL_COUNT).l
         addq.l  #1,(IRQ_COUNT).l
         clr.w   (RASTER_INDEX).l
+        move.w  #0,(TIMER_HIGH).l
+        move.w  #RASTER_STEP,(TIMER_LOW).l
         move.w  (BACKDROP).l,(PALETTE+0x1FFE).l
         rte
 
 | Level 2: one backdrop stripe per event. The first event of a frame
-| notes the line counter and shortens the auto-repeat period to 16 lines;
-| the last one puts back the long period that the next vblank starts with.
+| notes the line counter; the one before the last puts back the long
+| period, so that the last event re-arms past the next vblank, which
+| starts the timer afresh.
 cart_timer:
         move.w  #2,(IRQ_ACK).l
         addq.l  #1,(TIMER_COUNT).l
@@ -78,15 +84,13 @@ cart_timer:
         move.w  (RASTER_INDEX).l,d0
         bne.s   1f
         move.w  (VID_MODE).l,(RASTER_LINE).l
-        move.w  #0,(TIMER_HIGH).l
-        move.w  #RASTER_STEP,(TIMER_LOW).l
 1:      addq.w  #1,d0
         lea     (raster_colours).l,a0
         move.w  d0,-(sp)
         add.w   d0,d0
         move.w  (a0,d0.w),(PALETTE+0x1FFE).l
         move.w  (sp)+,d0
-        cmpi.w  #RASTER_STRIPES,d0
+        cmpi.w  #RASTER_STRIPES-1,d0
         bne.s   2f
         move.w  #RASTER_FIRST>>16,(TIMER_HIGH).l
         move.w  #RASTER_FIRST&0xFFFF,(TIMER_LOW).l

@@ -153,8 +153,11 @@ void cart_main(void) {
   send_sound(SND_PING);
   enter_scene(0);
   draw_clock();
+  u32 last_frame = REG32(VBL_COUNT);
   for (;;) {
-    wait_vblank();
+    /* A frame whose work ran past the next vblank goes on at once. */
+    if (REG32(VBL_COUNT) == last_frame) wait_vblank();
+    last_frame = REG32(VBL_COUNT);
     if (scene != SCENE_WATCHDOG) kick();
     read_inputs();
     u8 start = !(REG8(PORT_STATUS) & 1);
