@@ -12,10 +12,10 @@ constexpr uint8_t alu_to_dn_cycles(int m, int sz) {
 }
 
 // A data-alterable destination: `dn_bw` / `dn_l` on a register, else
-// `mem` (.B, .W) or `mem` + 4 (.L) plus the address time.
-constexpr uint8_t alu_dst_cycles(int m, int sz, int dn_bw, int dn_l, int mem) {
+// `mem_bw` / `mem_l` plus the address time.
+constexpr uint8_t alu_dst_cycles(int m, int sz, int dn_bw, int dn_l, int mem_bw, int mem_l) {
   if (m == EA_DN) return (uint8_t)(sz == SZ_L ? dn_l : dn_bw);
-  return (uint8_t)(mem + (sz == SZ_L ? 4 : 0) + ea_cycles(m, sz));
+  return (uint8_t)((sz == SZ_L ? mem_l : mem_bw) + ea_cycles(m, sz));
 }
 
 // Size field in bits 6-7 (also the opmode of <ea>,Dn forms).

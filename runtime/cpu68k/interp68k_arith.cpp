@@ -148,7 +148,7 @@ constexpr uint8_t to_an_cycles(int m, int sz) {
 
 // ADD and SUB, opmodes 0-2 (<ea>,Dn) and 4-6 (Dn,<ea>).
 #define ADDSUB_ER(h, base, SZ, M) ROW(h, SZ, M, 0xF1C0, (base) | alu_size_bits(SZ), alu_to_dn_cycles(M, SZ))
-#define ADDSUB_RE(h, base, SZ, M) ROW(h, SZ, M, 0xF1C0, (base) | 0x100 | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 0, 0, 8))
+#define ADDSUB_RE(h, base, SZ, M) ROW(h, SZ, M, 0xF1C0, (base) | 0x100 | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 0, 0, 8, 12))
 #define ADD_ER_B(M) ADDSUB_ER(interp68k_op_add_er, 0xD000, SZ_B, M)
 #define ADD_ER_W(M) ADDSUB_ER(interp68k_op_add_er, 0xD000, SZ_W, M)
 #define ADD_ER_L(M) ADDSUB_ER(interp68k_op_add_er, 0xD000, SZ_L, M)
@@ -179,20 +179,20 @@ constexpr uint8_t to_an_cycles(int m, int sz) {
 
 // Immediate forms: Dn 8 (.B, .W) or 16 (.L); memory 12 or 20 plus its time.
 // CMPI: Dn 8 or 14; memory 8 or 12 plus its time.
-#define IMM_ROW(h, base, SZ, M) ROW(h, SZ, M, 0xFFC0, (base) | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 8, 16, 12))
+#define IMM_ROW(h, base, SZ, M) ROW(h, SZ, M, 0xFFC0, (base) | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 8, 16, 12, 20))
 #define ADDI_B(M) IMM_ROW(interp68k_op_addi, 0x0600, SZ_B, M)
 #define ADDI_W(M) IMM_ROW(interp68k_op_addi, 0x0600, SZ_W, M)
 #define ADDI_L(M) IMM_ROW(interp68k_op_addi, 0x0600, SZ_L, M)
 #define SUBI_B(M) IMM_ROW(interp68k_op_subi, 0x0400, SZ_B, M)
 #define SUBI_W(M) IMM_ROW(interp68k_op_subi, 0x0400, SZ_W, M)
 #define SUBI_L(M) IMM_ROW(interp68k_op_subi, 0x0400, SZ_L, M)
-#define CMPI_ROW(SZ, M) ROW(interp68k_op_cmpi, SZ, M, 0xFFC0, 0x0C00 | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 8, 14, 8))
+#define CMPI_ROW(SZ, M) ROW(interp68k_op_cmpi, SZ, M, 0xFFC0, 0x0C00 | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 8, 14, 8, 12))
 #define CMPI_B(M) CMPI_ROW(SZ_B, M)
 #define CMPI_W(M) CMPI_ROW(SZ_W, M)
 #define CMPI_L(M) CMPI_ROW(SZ_L, M)
 
 // ADDQ, SUBQ: Dn 4 (.B, .W) or 8 (.L); memory 8 or 12 plus its time.
-#define QUICK_ROW(h, base, SZ, M) ROW(h, SZ, M, 0xF1C0, (base) | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 4, 8, 8))
+#define QUICK_ROW(h, base, SZ, M) ROW(h, SZ, M, 0xF1C0, (base) | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 4, 8, 8, 12))
 #define ADDQ_B(M) QUICK_ROW(interp68k_op_addq, 0x5000, SZ_B, M)
 #define ADDQ_W(M) QUICK_ROW(interp68k_op_addq, 0x5000, SZ_W, M)
 #define ADDQ_L(M) QUICK_ROW(interp68k_op_addq, 0x5000, SZ_L, M)
@@ -201,7 +201,7 @@ constexpr uint8_t to_an_cycles(int m, int sz) {
 #define SUBQ_L(M) QUICK_ROW(interp68k_op_subq, 0x5100, SZ_L, M)
 
 // Single-operand forms: Dn 4 (.B, .W) or 6 (.L); memory 8 or 12 plus its time.
-#define UNARY_ROW(h, base, SZ, M) ROW(h, SZ, M, 0xFFC0, (base) | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 4, 6, 8))
+#define UNARY_ROW(h, base, SZ, M) ROW(h, SZ, M, 0xFFC0, (base) | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 4, 6, 8, 12))
 #define NEG_B(M) UNARY_ROW(interp68k_op_neg, 0x4400, SZ_B, M)
 #define NEG_W(M) UNARY_ROW(interp68k_op_neg, 0x4400, SZ_W, M)
 #define NEG_L(M) UNARY_ROW(interp68k_op_neg, 0x4400, SZ_L, M)

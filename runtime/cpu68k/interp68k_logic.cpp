@@ -121,7 +121,7 @@ constexpr uint8_t bit_cycles(int m, int dn, int mem) { return (uint8_t)(m == EA_
 #define ROW INTERP68K_ALU_ROW
 
 #define LOGIC_ER(h, base, SZ, M) ROW(h, SZ, M, 0xF1C0, (base) | alu_size_bits(SZ), alu_to_dn_cycles(M, SZ))
-#define LOGIC_RE(h, base, SZ, M) ROW(h, SZ, M, 0xF1C0, (base) | 0x100 | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 4, 8, 8))
+#define LOGIC_RE(h, base, SZ, M) ROW(h, SZ, M, 0xF1C0, (base) | 0x100 | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 4, 8, 8, 12))
 #define AND_ER_B(M) LOGIC_ER(interp68k_op_and_er, 0xC000, SZ_B, M)
 #define AND_ER_W(M) LOGIC_ER(interp68k_op_and_er, 0xC000, SZ_W, M)
 #define AND_ER_L(M) LOGIC_ER(interp68k_op_and_er, 0xC000, SZ_L, M)
@@ -141,7 +141,7 @@ constexpr uint8_t bit_cycles(int m, int dn, int mem) { return (uint8_t)(m == EA_
 
 // Immediate forms: Dn 8 (.B, .W) or 16 (.L; ANDI.L 14), memory 12 or 20
 // plus its time.
-#define IMM_ROW(h, base, SZ, M, dn_l) ROW(h, SZ, M, 0xFFC0, (base) | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 8, dn_l, 12))
+#define IMM_ROW(h, base, SZ, M, dn_l) ROW(h, SZ, M, 0xFFC0, (base) | alu_size_bits(SZ), alu_dst_cycles(M, SZ, 8, dn_l, 12, 20))
 #define ANDI_B(M) IMM_ROW(interp68k_op_andi, 0x0200, SZ_B, M, 14)
 #define ANDI_W(M) IMM_ROW(interp68k_op_andi, 0x0200, SZ_W, M, 14)
 #define ANDI_L(M) IMM_ROW(interp68k_op_andi, 0x0200, SZ_L, M, 14)
