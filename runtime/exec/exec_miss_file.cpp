@@ -84,6 +84,9 @@ read_result read_old_file(const char* path, address_array& values, size_t* dropp
 // and renames it over `target`. Returns the number of lines, or -1 with
 // errno set.
 long write_replacement(const char* target, const address_array& values) {
+  // A file the user may not write stays as it is, as it would when
+  // written in place.
+  if (access(target, F_OK) == 0 && access(target, W_OK) != 0) return -1;
   // The temporary name stays short, so that any name that fits the
   // directory can be replaced.
   const char* slash = std::strrchr(target, '/');
@@ -118,23 +121,22 @@ long write_replacement(const char* target, const address_array& values) {
     return -1;
   }
   long lines = 0;
-  bool ok = true;
-  for (size_t i = 0; i < values.count && ok; i++) {
+  int error = 0;
+  for (size_t i = 0; i < values.count; i++) {
     if (i > 0 && values.data[i] == values.data[i - 1]) continue;
-    ok = std::fprintf(f, "%06X\n", values.data[i]) > 0;
+    if (std::fprintf(f, "%06X\n", values.data[i]) < 0) {
+      error = errno;
+      break;
+    }
     lines++;
   }
-  ok = ok && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
-  int saved_errno = errno;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && std::rename(temp, target) != 0) ok = false;
-  if (!ok) {
-    if (saved_errno == 0) saved_errno = errno;
-    unlink(temp);
-  }
+  if (!error && (std::fflush(f) != 0 || fsync(fileno(f)) != 0)) error = errno;
+  if (std::fclose(f) != 0 && !error) error = errno;
+  if (!error && std::rename(temp, target) != 0) error = errno;
+  if (error) unlink(temp);
   std::free(temp);
-  errno = saved_errno;
-  return ok ? lines : -1;
+  errno = error;
+  return error ? -1 : lines;
 }
 
 int fail_out_of_memory(const char* path, address_array& values) {

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include "exec/exec_stats.h"
 #include "reports_fixture.h"
@@ -168,6 +169,21 @@ TEST(MissFile, UnreadableOldFileIsLeftAlone) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "error: cannot read " + path + ": Permission denied; the miss list was not written\n");
   chmod(path.c_str(), 0600);
+  EXPECT_EQ(read_file(path), "000100\n");
+}
+
+TEST(MissFile, ReadOnlyFileIsNotReplaced) {
+  scratch_dir dir;
+  std::string path = dir.file("misses.txt");
+  write_file(path, "000100\n");
+  chmod(path.c_str(), 0444);
+  if (access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not stop this user";
+  reset_run_state();
+  set_miss_list({0x200});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(exec_dump_misses(path.c_str()), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "error: cannot write " + path + ": Permission denied\n");
   EXPECT_EQ(read_file(path), "000100\n");
 }
 
