@@ -33,17 +33,21 @@ udivmod:
         movem.l (sp)+,d2-d3
         rts
 
-__udivsi3:
+| The C entry points of a worker: quotient and remainder of (a, b).
+        .macro  DIVIDERS quotient, remainder, worker
+\quotient:
         move.l  4(sp),d0
         move.l  8(sp),d1
-        bra.s   udivmod
-
-__umodsi3:
+        bra.s   \worker
+\remainder:
         move.l  4(sp),d0
         move.l  8(sp),d1
-        bsr.s   udivmod
+        bsr.s   \worker
         move.l  d1,d0
         rts
+        .endm
+
+        DIVIDERS __udivsi3, __umodsi3, udivmod
 
 | Signed forms: divide the magnitudes, then the quotient takes the sign of
 | a ^ b and the remainder the sign of a.
@@ -66,14 +70,4 @@ sdivmod:
         neg.l   d0
 4:      rts
 
-__divsi3:
-        move.l  4(sp),d0
-        move.l  8(sp),d1
-        bra.s   sdivmod
-
-__modsi3:
-        move.l  4(sp),d0
-        move.l  8(sp),d1
-        bsr.s   sdivmod
-        move.l  d1,d0
-        rts
+        DIVIDERS __divsi3, __modsi3, sdivmod

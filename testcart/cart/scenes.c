@@ -24,16 +24,21 @@ void sprites_clear(int first, int count) {
 
 /* ---- 0: exerciser results ---- */
 
+/* Passed, failed and runs from the result record, from map row `row` on. */
+static void show_counts(int row) {
+  print(2, row, "CPU CASES PASSED");
+  print_hex(20, row, REG32(RES_PASSED), 4);
+  print(2, row + 1, "CPU CASES FAILED");
+  print_hex(20, row + 1, REG32(RES_FAILED), 4);
+  print(2, row + 2, "RUNS");
+  print_hex(20, row + 2, REG32(RES_RUNS), 8);
+  print(30, row, REG32(RES_FAILED) ? "FAIL" : "PASS");
+}
+
 static void show_results(void) {
-  print(2, 8, "CPU CASES PASSED");
-  print_hex(20, 8, REG32(RES_PASSED), 4);
-  print(2, 9, "CPU CASES FAILED");
-  print_hex(20, 9, REG32(RES_FAILED), 4);
-  print(2, 10, "FIRST FAILING CASE");
-  print_hex(22, 10, REG32(RES_FIRST), 4);
-  print(2, 11, "RUNS");
-  print_hex(20, 11, REG32(RES_RUNS), 4);
-  print(28, 8, REG32(RES_FAILED) ? "FAIL" : "PASS");
+  show_counts(8);
+  print(2, 11, "FIRST FAILING CASE");
+  print_hex(22, 11, REG32(RES_FIRST), 4);
   if (REG32(RES_FAILED)) {
     print(2, 12, "SAW");
     print_hex(6, 12, REG32(RES_FIRST_ACTUAL), 8);
@@ -166,12 +171,7 @@ void scene_cpu_frame(void) {
     exerciser_run();
     kick();
   } while (REG32(VBL_COUNT) == frame);
-  print(2, 10, "CPU CASES PASSED");
-  print_hex(20, 10, REG32(RES_PASSED), 4);
-  print(2, 11, "CPU CASES FAILED");
-  print_hex(20, 11, REG32(RES_FAILED), 4);
-  print(2, 12, "RUNS");
-  print_hex(20, 12, REG32(RES_RUNS), 8);
+  show_counts(10);
 }
 
 /* ---- 5: watchdog: the main loop stops kicking ---- */

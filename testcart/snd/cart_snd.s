@@ -165,28 +165,40 @@ ym_b:
         out     (0x07),a
         ret
 
-; Writes a table of register/value pairs to part A, ended by 0xFF.
+; Writes a table of register/value pairs, ended by 0xFF, to part A
+; (ym_table) or part B (ym_table_b), through the address port in C and
+; the data port after it.
 ym_table:
-        ld      d,(hl)
+        push    bc
+        ld      c,0x04
+        jr      1f
+ym_table_b:
+        push    bc
+        ld      c,0x06
+1:      ld      a,(hl)
         inc     hl
-        ld      a,d
         cp      0xFF
-        ret     z
-        ld      e,(hl)
+        jr      z,2f
+        out     (c),a
+        ld      a,(hl)
         inc     hl
-        call    ym_a
-        jr      ym_table
+        inc     c
+        out     (c),a
+        dec     c
+        jr      1b
+2:      pop     bc
+        ret
 
 ym_init:
         ld      hl,init_table
         call    ym_table
-        ld      de,0x013F               ; ADPCM-A total level
-        call    ym_b
-        ld      de,0x08DF               ; channel 0: both sides, full level
-        call    ym_b
-        ld      de,0x09DF
-        call    ym_b
-        ret
+        ld      hl,init_table_b
+        jp      ym_table_b
+
+init_table_b:
+        .db     0x01,0x3F               ; ADPCM-A total level
+        .db     0x08,0xDF,0x09,0xDF     ; channels 0 and 1: both sides, full level
+        .db     0xFF
 
 init_table:
         .db     0x27,0x30               ; timers stopped, flags cleared
@@ -243,15 +255,7 @@ ssg_tone:
 ; on channel 1; addresses in 256-byte units.
 adpcm_a:
         ld      hl,adpcm_a_table
-1:      ld      d,(hl)
-        inc     hl
-        ld      a,d
-        cp      0xFF
-        ret     z
-        ld      e,(hl)
-        inc     hl
-        call    ym_b
-        jr      1b
+        jp      ym_table_b
 adpcm_a_table:
         .db     0x10,0x00,0x18,0x00,0x20,0x0B,0x28,0x00
         .db     0x11,0xC0,0x19,0x00,0x21,0xC7,0x29,0x00

@@ -18,41 +18,34 @@ def _pack(nibbles):
     return bytes((nibbles[i] << 4) | nibbles[i + 1] for i in range(0, len(nibbles), 2))
 
 
-def encode_adpcma(wave):
-    """wave: values in -2048..2047 (12-bit); first nibble in the high half."""
-    acc, index, out = 0, 0, []
+def _encode(wave, low, high, state, step_of, advance):
+    """Shared by both chips: a nibble moves the accumulator by
+    (2 x magnitude + 1) x step / 8 (bit 3 the sign), clamped to the chip's
+    range; the step then follows the chip's own rule."""
+    acc, out = 0, []
     for want in wave:
         best = None
         for nib in range(16):
-            step = ADPCMA_STEPS[index]
-            diff = ((2 * (nib & 7) + 1) * step) >> 3
-            val = acc - diff if nib & 8 else acc + diff
-            val = max(-2048, min(2047, val))
-            err = abs(val - want)
-            if best is None or err < best[0]:
-                best = (err, nib, val)
+            diff = ((2 * (nib & 7) + 1) * step_of(state)) >> 3
+            val = max(low, min(high, acc - diff if nib & 8 else acc + diff))
+            if best is None or abs(val - want) < best[0]:
+                best = (abs(val - want), nib, val)
         _, nib, acc = best
-        index = max(0, min(48, index + ADPCMA_INDEX_MOVE[nib & 7]))
+        state = advance(state, nib)
         out.append(nib)
     return _pack(out)
+
+
+def encode_adpcma(wave):
+    """wave: values in -2048..2047 (12-bit); first nibble in the high half."""
+    return _encode(wave, -2048, 2047, 0, lambda index: ADPCMA_STEPS[index],
+                   lambda index, nib: max(0, min(48, index + ADPCMA_INDEX_MOVE[nib & 7])))
 
 
 def encode_adpcmb(wave):
     """wave: values in -32768..32767; first nibble in the high half."""
-    acc, step, out = 0, 127, []
-    for want in wave:
-        best = None
-        for nib in range(16):
-            diff = (step * (2 * (nib & 7) + 1)) >> 3
-            val = acc - diff if nib & 8 else acc + diff
-            val = max(-32768, min(32767, val))
-            err = abs(val - want)
-            if best is None or err < best[0]:
-                best = (err, nib, val)
-        _, nib, acc = best
-        step = max(127, min(24576, (step * ADPCMB_STEP_SCALE[nib & 7]) >> 6))
-        out.append(nib)
-    return _pack(out)
+    return _encode(wave, -32768, 32767, 127, lambda step: step,
+                   lambda step, nib: max(127, min(24576, (step * ADPCMB_STEP_SCALE[nib & 7]) >> 6)))
 
 
 def tone(rate, freq, seconds, amplitude):
