@@ -22,6 +22,8 @@ constexpr uint32_t TC_RES_TOTAL = 0x10;
 constexpr uint32_t TC_RES_RUNS = 0x14;
 constexpr uint32_t TC_RES_RTC = 0x18;
 constexpr uint32_t TC_VBL_COUNT = 0x20;
+constexpr uint32_t TC_TIMER_COUNT = 0x24;
+constexpr uint32_t TC_RASTER_LINE = 0x2C;  // a word
 constexpr uint32_t TC_MAGIC_DONE = 0x54435253;  // "TCRS"
 // Backup RAM record of the system program.
 constexpr uint32_t TC_BOOT_MAGIC = 0x56534B42;  // "VSKB"

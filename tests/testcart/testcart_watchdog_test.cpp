@@ -1,23 +1,13 @@
-// Holding the test button sends the cartridge to its watchdog scene, which
-// stops kicking: the watchdog resets the board, the system program boots a
-// second time and the cartridge starts over.
+// The demo script plays through every scene and ends in the watchdog
+// scene, which stops kicking: the watchdog resets the board once, the
+// system program boots a second time and the cartridge starts over. No
+// other scene may let the watchdog fire.
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <unistd.h>
 
 #include "testcart_run.h"
 
-TEST(TestCartridge, WatchdogSceneResetsTheMachineOnce) {
-  char path[] = "/tmp/testcart_watchdog_XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  const char script[] = "# enter the watchdog scene\n100 test\n";
-  ASSERT_EQ(write(fd, script, sizeof script - 1), ssize_t(sizeof script - 1));
-  close(fd);
-  int status = tc_run(300, path);
-  unlink(path);
-  ASSERT_EQ(status, 0);
+TEST(TestCartridge, DemoEndsWithOneWatchdogReset) {
+  ASSERT_EQ(tc_run(900, VSK_SOURCE_DIR "/testcart/demo.input"), 0);
 
   EXPECT_EQ(tc_long(backup_ram, 0), TC_BOOT_MAGIC);
   EXPECT_EQ(tc_long(backup_ram, TC_BOOT_COUNT), 2u);
