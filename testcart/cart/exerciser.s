@@ -84,6 +84,7 @@ exerciser_run:
         bsr.w   ex_logic
         bsr.w   ex_bits_shifts
         bsr.w   ex_flow
+        bsr.w   ex_more
         bsr.w   ex_exceptions
         bsr.w   ex_system
         jsr     (c_checks).l
@@ -688,6 +689,109 @@ ex_rtr_back:
         CHK     d0, 0
         nop
         movea.l a5,a6
+        rts
+
+| ---- address registers, memory operands, large counts, branches ----
+ex_more:
+        lea     (EX_BUF).l,a0
+        | ADDQ and SUBQ on an address register: all 32 bits, no flags
+        move.w  #0x1F,ccr
+        movea.l #0x0000FFFF,a1
+        addq.w  #1,a1
+        CCR     0x1F
+        CHK     a1, 0x00010000
+        subq.l  #8,a1
+        CHK     a1, 0x0000FFF8
+        | Immediates, NEG, NOT and Scc on memory
+        move.l  #100,(a0)
+        subi.l  #101,(a0)
+        CCR     0x19                            | 100 - 101: X N C
+        CHK     (EX_BUF).l, 0xFFFFFFFF
+        cmpi.l  #-1,(a0)
+        CCR     0x14                            | X kept, Z
+        neg.w   2(a0)                           | 0xFFFF -> 0x0001
+        CCR     0x11
+        CHK     (EX_BUF).l, 0xFFFF0001
+        not.b   (a0)
+        CCR     0x14                            | X kept, Z
+        CHK     (EX_BUF).l, 0x00FF0001
+        st      3(a0)
+        CHK     (EX_BUF).l, 0x00FF00FF
+        sf      1(a0)
+        CHK     (EX_BUF).l, 0x000000FF
+        | Multiply and divide from memory and with signs
+        move.w  #-300,(a0)                      | 0xFED4
+        moveq   #-5,d0
+        muls.w  (a0),d0
+        CHK     d0, 1500
+        mulu.w  (a0),d0                         | 1500 x 65236 = 97,854,000
+        CHK     d0, 0x05D52230
+        move.l  #-1001,d0
+        divs.w  #-10,d0                         | quotient 100, remainder -1
+        CHK     d0, 0xFFFF0064
+        move.w  #0,ccr
+        move.l  #-100000,d0
+        divs.w  #2,d0                           | -50000 does not fit: V only
+        CCR     0x02, 0x02
+        CHK     d0, 0xFFFE7960
+        | Shift counts of 8 (immediate) and 32 (register)
+        move.w  #0,ccr
+        move.l  #0x000000FF,d0
+        lsl.w   #8,d0
+        CCR     0x08
+        CHK     d0, 0x0000FF00
+        moveq   #32,d1
+        move.l  #0x80000001,d0
+        lsl.l   d1,d0                           | the last bit out is bit 0
+        CCR     0x15
+        CHK     d0, 0
+        moveq   #4,d1
+        move.w  #0x10,ccr
+        moveq   #0,d0
+        roxl.l  d1,d0                           | X goes in, then three zeros
+        CCR     0x00
+        CHK     d0, 8
+        moveq   #-128,d0
+        asr.b   #8,d0
+        CCR     0x19
+        CHK     d0, 0xFFFFFFFF
+        | -(An) long, (An)+ to (An)+ word copies, -(An) word
+        lea     (EX_BUF+8).l,a1
+        move.l  #0x11112222,-(a1)
+        CHK     a1, EX_BUF+4
+        lea     (EX_BUF+16).l,a2
+        move.w  (a1)+,(a2)+
+        move.w  (a1)+,(a2)+
+        CHK     (EX_BUF+16).l, 0x11112222
+        CHK     a2, EX_BUF+20
+        moveq   #0,d0
+        move.w  -(a1),d0
+        CHK     d0, 0x2222
+        | JMP to abs.l and (An)
+        moveq   #0,d0
+        jmp     (ex_jump_abs).l
+        moveq   #-1,d0
+ex_jump_abs:
+        lea     (ex_jump_an).l,a1
+        jmp     (a1)
+        moveq   #-2,d0
+ex_jump_an:
+        CHK     d0, 0
+        | Branches on signed and unsigned conditions, taken and not
+        moveq   #0,d2
+        move.w  #0x08,ccr
+        bge.s   1f                              | N != V: not taken
+        addq.l  #1,d2
+1:      move.w  #0x08,ccr
+        blt.s   2f                              | taken
+        addq.l  #2,d2
+2:      move.w  #0x05,ccr
+        bls.s   3f                              | C | Z: taken
+        addq.l  #4,d2
+3:      move.w  #0x05,ccr
+        bhi.s   4f                              | not taken
+        addq.l  #8,d2
+4:      CHK     d2, 9
         rts
 
 | ---- exceptions ----
