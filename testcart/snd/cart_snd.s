@@ -57,6 +57,7 @@ first_nmi:
         ld      b,a
 cold:
         ld      sp,0xFFFC
+        out     (0x18),a                ; no command NMI until set up
         im      1
         ld      hl,0xF800
         ld      de,0xF801
@@ -71,7 +72,7 @@ cold:
         call    check_banks
         ld      a,0xA5
         ld      (MAGIC),a
-        out     (0x08),a                ; command NMI on
+        out     (0x08),a                ; command NMI on (at once if one waits)
         ei
 main:
         halt
@@ -278,7 +279,7 @@ adpcm_b_table:
 all_off:
         ld      hl,off_table
         call    ym_table
-        ld      de,0x009F               ; ADPCM-A: stop all channels
+        ld      de,0x00BF               ; ADPCM-A: stop all six channels
         call    ym_b
         xor     a
         ld      (TUNE_LEFT),a
