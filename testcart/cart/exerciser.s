@@ -904,6 +904,26 @@ ex_system:
         sne     d0
         andi.l  #0xFF,d0
         CHK     d0, 0xFF
+        | The same through RTE: the status register it pops lowers the mask,
+        | and the pending interrupt is taken before the instruction it
+        | returns to.
+        move.w  #0x2700,sr
+        move.l  (IRQ_COUNT).l,d2
+        move.w  #30000,d1
+3:      dbra    d1,3b
+        move.b  d0,(PORT_WATCHDOG).l
+        pea     (ex_rte_back).l
+        move.w  #0x2000,-(sp)
+        rte
+ex_rte_back:
+        move.l  (IRQ_COUNT).l,d4
+        cmp.l   d2,d4
+        sne     d0
+        andi.l  #0xFF,d0
+        CHK     d0, 0xFF
+        move.w  sr,d0
+        andi.l  #0x2700,d0
+        CHK     d0, 0x2000
 2:      rts
 
         .globl  ex_case_count
