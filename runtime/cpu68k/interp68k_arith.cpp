@@ -222,29 +222,21 @@ constexpr uint8_t to_an_cycles(int m, int sz) {
 // TAS: Dn 4, memory 10 plus its time.
 #define TAS_B(M) ROW(interp68k_op_tas, SZ_B, M, 0xFFC0, 0x4AC0, M == EA_DN ? 4 : 10 + ea_cycles(M, SZ_B))
 
+// Every row of ADD, ADDA, ADDI, ADDQ (not to An) and ADDX, or of their SUB
+// counterparts; x_base is the opcode of the extended form's Dy,Dx byte row.
+#define ADDSUB_ROWS(P, p, x_base)                                                                                  \
+  INTERP68K_FORMS_DATA_B(P##_ER_B) INTERP68K_FORMS_ALL(P##_ER_W) INTERP68K_FORMS_ALL(P##_ER_L)                \
+  INTERP68K_FORMS_MEM_ALT_B(P##_RE_B) INTERP68K_FORMS_MEM_ALT(P##_RE_W) INTERP68K_FORMS_MEM_ALT(P##_RE_L)     \
+  INTERP68K_FORMS_ALL(P##A_W) INTERP68K_FORMS_ALL(P##A_L) INTERP68K_ALU_SIZES(P##I) INTERP68K_ALU_SIZES(P##Q) \
+  INTERP68K_PAIR_ROWS_B(interp68k_op_##p##x_rr, interp68k_op_##p##x_mm, x_base, 4, 18),                        \
+  INTERP68K_PAIR_ROWS_WL(interp68k_op_##p##x_rr, interp68k_op_##p##x_mm, SZ_W, (x_base) | 0x40, 4, 18),       \
+  INTERP68K_PAIR_ROWS_WL(interp68k_op_##p##x_rr, interp68k_op_##p##x_mm, SZ_L, (x_base) | 0x80, 8, 30),
+
 const opcode_pattern interp68k_patterns_arith[] = {
-    INTERP68K_FORMS_DATA_B(ADD_ER_B) INTERP68K_FORMS_ALL(ADD_ER_W) INTERP68K_FORMS_ALL(ADD_ER_L)
-    INTERP68K_FORMS_MEM_ALT_B(ADD_RE_B) INTERP68K_FORMS_MEM_ALT(ADD_RE_W) INTERP68K_FORMS_MEM_ALT(ADD_RE_L)
-    INTERP68K_FORMS_ALL(ADDA_W) INTERP68K_FORMS_ALL(ADDA_L)
-    INTERP68K_FORMS_DATA_ALT_B(ADDI_B) INTERP68K_FORMS_DATA_ALT(ADDI_W) INTERP68K_FORMS_DATA_ALT(ADDI_L)
-    INTERP68K_FORMS_DATA_ALT_B(ADDQ_B) INTERP68K_FORMS_DATA_ALT(ADDQ_W) INTERP68K_FORMS_DATA_ALT(ADDQ_L)
-    opcode_pattern{&interp68k_op_addq_an, 0xF1F8, 0x5048, 4},
+    ADDSUB_ROWS(ADD, add, 0xD100) opcode_pattern{&interp68k_op_addq_an, 0xF1F8, 0x5048, 4},
     opcode_pattern{&interp68k_op_addq_an, 0xF1F8, 0x5088, 8},
-    INTERP68K_PAIR_ROWS_B(interp68k_op_addx_rr, interp68k_op_addx_mm, 0xD100, 4, 18),
-    INTERP68K_PAIR_ROWS_WL(interp68k_op_addx_rr, interp68k_op_addx_mm, SZ_W, 0xD140, 4, 18),
-    INTERP68K_PAIR_ROWS_WL(interp68k_op_addx_rr, interp68k_op_addx_mm, SZ_L, 0xD180, 8, 30),
-
-    INTERP68K_FORMS_DATA_B(SUB_ER_B) INTERP68K_FORMS_ALL(SUB_ER_W) INTERP68K_FORMS_ALL(SUB_ER_L)
-    INTERP68K_FORMS_MEM_ALT_B(SUB_RE_B) INTERP68K_FORMS_MEM_ALT(SUB_RE_W) INTERP68K_FORMS_MEM_ALT(SUB_RE_L)
-    INTERP68K_FORMS_ALL(SUBA_W) INTERP68K_FORMS_ALL(SUBA_L)
-    INTERP68K_FORMS_DATA_ALT_B(SUBI_B) INTERP68K_FORMS_DATA_ALT(SUBI_W) INTERP68K_FORMS_DATA_ALT(SUBI_L)
-    INTERP68K_FORMS_DATA_ALT_B(SUBQ_B) INTERP68K_FORMS_DATA_ALT(SUBQ_W) INTERP68K_FORMS_DATA_ALT(SUBQ_L)
-    opcode_pattern{&interp68k_op_subq_an, 0xF1F8, 0x5148, 8},
+    ADDSUB_ROWS(SUB, sub, 0x9100) opcode_pattern{&interp68k_op_subq_an, 0xF1F8, 0x5148, 8},
     opcode_pattern{&interp68k_op_subq_an, 0xF1F8, 0x5188, 8},
-    INTERP68K_PAIR_ROWS_B(interp68k_op_subx_rr, interp68k_op_subx_mm, 0x9100, 4, 18),
-    INTERP68K_PAIR_ROWS_WL(interp68k_op_subx_rr, interp68k_op_subx_mm, SZ_W, 0x9140, 4, 18),
-    INTERP68K_PAIR_ROWS_WL(interp68k_op_subx_rr, interp68k_op_subx_mm, SZ_L, 0x9180, 8, 30),
-
     INTERP68K_FORMS_DATA_B(CMP_B) INTERP68K_FORMS_ALL(CMP_W) INTERP68K_FORMS_ALL(CMP_L)
     INTERP68K_FORMS_ALL(CMPA_W) INTERP68K_FORMS_ALL(CMPA_L)
     INTERP68K_FORMS_DATA_ALT_B(CMPI_B) INTERP68K_FORMS_DATA_ALT(CMPI_W) INTERP68K_FORMS_DATA_ALT(CMPI_L)

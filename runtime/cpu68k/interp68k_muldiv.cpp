@@ -22,6 +22,16 @@ inline int32_t muls_extra_cycles(uint32_t s) {
   return 2 * changes;
 }
 
+// Reads the divisor; a zero one raises the zero-divide exception instead,
+// leaving Dx and the flags as they were.
+template <int M>
+inline bool read_divisor(uint32_t& s) {
+  s = ea_read<M, SZ_W>(reg_y());
+  if (s != 0) return true;
+  interp68k_raise_trap(5);
+  return false;
+}
+
 // Quotient in the low word, remainder in the high word.
 inline void set_quotient(uint32_t x, uint32_t q, uint32_t rem) {
   st.d[x] = (rem & 0xFFFF) << 16 | (q & 0xFFFF);
@@ -77,11 +87,8 @@ void interp68k_op_muls() {
 // A quotient above 0xFFFF sets V alone: Dx and N, Z, C keep their values.
 template <int SZ, int M>
 void interp68k_op_divu() {
-  const uint32_t s = ea_read<M, SZ_W>(reg_y());
-  if (s == 0) {
-    interp68k_raise_trap(5);
-    return;
-  }
+  uint32_t s;
+  if (!read_divisor<M>(s)) return;
   const uint32_t x = reg_x();
   const uint32_t q = st.d[x] / s;
   if (q > 0xFFFF) {
@@ -96,11 +103,8 @@ void interp68k_op_divu() {
 // gives 0.
 template <int SZ, int M>
 void interp68k_op_divs() {
-  const uint32_t s = ea_read<M, SZ_W>(reg_y());
-  if (s == 0) {
-    interp68k_raise_trap(5);
-    return;
-  }
+  uint32_t s;
+  if (!read_divisor<M>(s)) return;
   const uint32_t x = reg_x();
   const int32_t dividend = (int32_t)st.d[x];
   const int32_t divisor = (int16_t)s;
