@@ -92,11 +92,11 @@ inline void put_row16(uint16_t* dst, const uint8_t* pens, uint16_t base, uint32_
 }
 #endif
 
-void draw_sprite_row(const uint8_t* pens, uint16_t base, uint32_t x, uint32_t e, uint32_t flip) {
-  if (e == 15 && x <= 512 - 16) {
-    put_row16(line_buf + x, pens, base, flip);
-    return;
-  }
+// Shrunk sprites, and sprites that cross position 511, pick their columns
+// one by one; kept out of line so that the common full-width case stays
+// small.
+[[gnu::noinline]] void draw_sprite_columns(const uint8_t* pens, uint16_t base, uint32_t x, uint32_t e,
+                                           uint32_t flip) {
   const uint8_t* src = columns.source[flip][e];
   const uint32_t width = e + 1;
   if (x + width <= 512) {
@@ -107,6 +107,14 @@ void draw_sprite_row(const uint8_t* pens, uint16_t base, uint32_t x, uint32_t e,
     put_row16(line_buf + x, packed, base, 0);
   } else {
     for (uint32_t i = 0; i < width; i++) put_pen(line_buf + ((x + i) & 511), pens[src[i]], base);
+  }
+}
+
+inline void draw_sprite_row(const uint8_t* pens, uint16_t base, uint32_t x, uint32_t e, uint32_t flip) {
+  if (e == 15 && x <= 512 - 16) {
+    put_row16(line_buf + x, pens, base, flip);
+  } else {
+    draw_sprite_columns(pens, base, x, e, flip);
   }
 }
 
