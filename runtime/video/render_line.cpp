@@ -61,14 +61,14 @@ inline __m128i reverse8(__m128i v) {
   return _mm_shuffle_epi32(v, 0x4E);
 }
 // Takes if_set where mask lanes are all ones, if_clear where they are 0.
-inline __m128i select(__m128i mask, __m128i if_set, __m128i if_clear) {
+inline __m128i blend(__m128i mask, __m128i if_set, __m128i if_clear) {
   return _mm_or_si128(_mm_and_si128(mask, if_set), _mm_andnot_si128(mask, if_clear));
 }
 inline void put8(uint16_t* dst, __m128i pens, uint16_t base) {
   const __m128i old = _mm_loadu_si128((const __m128i*)dst);
   const __m128i clear = _mm_cmpeq_epi16(pens, _mm_setzero_si128());
   const __m128i drawn = _mm_or_si128(pens, _mm_set1_epi16((short)base));
-  _mm_storeu_si128((__m128i*)dst, select(clear, old, drawn));
+  _mm_storeu_si128((__m128i*)dst, blend(clear, old, drawn));
 }
 inline void put_row8(uint16_t* dst, const uint8_t* pens, uint16_t base) { put8(dst, widen8(pens), base); }
 inline void put_row16(uint16_t* dst, const uint8_t* pens, uint16_t base, uint32_t flip) {
@@ -154,8 +154,8 @@ void draw_sprites(uint32_t d) {
   uint32_t lines = 0;
   for (uint32_t n = 0; n < SPRITE_COUNT; n++) {
     if ((n & 7) == 0 && n + 8 <= SPRITE_COUNT) {
-      // Eight sprites that are neither chained nor tall enough to show
-      // (the usual unused entries) are passed over at once.
+      // Eight unchained sprites of height 0 (the usual unused entries) are
+      // passed over at once.
       uint64_t words[2];
       std::memcpy(words, y_words + n, sizeof words);
       if (((words[0] | words[1]) & 0x007F007F007F007Full) == 0) {
