@@ -216,8 +216,9 @@ inline uint32_t fetch_imm() {
 
 // ---- Memory ---------------------------------------------------------------
 
+// Flattened so that the page-table lookup is inlined into every handler.
 template <int SZ>
-inline uint32_t mem_read(uint32_t addr) {
+[[gnu::always_inline, gnu::flatten]] inline uint32_t mem_read(uint32_t addr) {
   addr &= st.address_mask;
   if constexpr (SZ == SZ_B) return cpu_read8(addr);
   else if constexpr (SZ == SZ_W) return cpu_read16(addr);
@@ -225,7 +226,7 @@ inline uint32_t mem_read(uint32_t addr) {
 }
 
 template <int SZ>
-inline void mem_write(uint32_t addr, uint32_t v) {
+[[gnu::always_inline, gnu::flatten]] inline void mem_write(uint32_t addr, uint32_t v) {
   addr &= st.address_mask;
   if constexpr (SZ == SZ_B) cpu_write8(addr, v);
   else if constexpr (SZ == SZ_W) cpu_write16(addr, v);

@@ -1,0 +1,81 @@
+// Interpreter speed: a hand-assembled loop of moves, arithmetic, logic,
+// shifts, a set-on-condition and a counted branch, with operands read and
+// written through the page tables, run in slices as --interp runs the game.
+// Prints 68000 instructions per second and the ratio to the real 68000's
+// roughly 2.5 million.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include "cpu68k/interp68k_internal.h"
+
+// The runtime services the interpreter library reaches: one flat megabyte
+// mapped through the page tables; nothing may fall to the slow paths.
+uint8_t* read_pages[256];
+uint8_t* write_pages[256];
+uint8_t replay_active;
+static uint8_t memory[0x100000];
+static unsigned long slow_accesses;
+
+uint32_t bus_read8_slow(uint32_t) { return slow_accesses++, 0xFF; }
+uint32_t bus_read16_slow(uint32_t) { return slow_accesses++, 0xFFFF; }
+void bus_write8_slow(uint32_t, uint32_t) { slow_accesses++; }
+void bus_write16_slow(uint32_t, uint32_t) { slow_accesses++; }
+uint32_t bus_peek16(uint32_t) { return 0xFFFF; }
+uint32_t cpu_replay_read(uint32_t, int) { return 0; }
+void cpu_replay_write(uint32_t, int, uint32_t) {}
+
+static const uint16_t program[] = {
+    0x41F9, 0x0002, 0x0000,  // 1000 start: LEA $20000,A0
+    0x43F9, 0x0003, 0x0000,  // 1006        LEA $30000,A1
+    0x3E3C, 0x03FF,          // 100C        MOVE.W #1023,D7
+    0x2018,                  // 1010 loop:  MOVE.L (A0)+,D0
+    0xD280,                  // 1012        ADD.L D0,D1
+    0x32C1,                  // 1014        MOVE.W D1,(A1)+
+    0xB182,                  // 1016        EOR.L D0,D2
+    0xE389,                  // 1018        LSL.L #1,D1
+    0x4A42,                  // 101A        TST.W D2
+    0x5BC3,                  // 101C        SMI D3
+    0x51CF, 0xFFF0,          // 101E        DBF D7,loop
+    0x60DC,                  // 1022        BRA.S start
+};
+
+int main() {
+  for (int page = 0; page < 16; page++) read_pages[page] = write_pages[page] = memory + page * 0x10000;
+  for (size_t i = 0; i < sizeof program / sizeof program[0]; i++) {
+    memory[0x1000 + 2 * i] = (uint8_t)(program[i] >> 8);
+    memory[0x1001 + 2 * i] = (uint8_t)program[i];
+  }
+  uint32_t seed = 12345;
+  for (uint32_t a = 0x20000; a < 0x21000; a++) memory[a] = (uint8_t)((seed = seed * 1103515245 + 12345) >> 16);
+
+  interp68k_init();
+  interp68k_select_cpu(1);
+  interp68k_write_reg(17, 0x2700);
+  interp68k_write_reg(15, 0x8000);
+  interp68k_write_reg(16, 0x1000);
+
+  // One pass of the outer loop, single-stepped: instructions per cycle.
+  long pass_instructions = 0, pass_cycles = 0;
+  do {
+    pass_cycles += interp68k_run(1);
+    pass_instructions++;
+  } while (interp68k_read_reg(nullptr, 16) != 0x1000 && pass_instructions < 100000);
+  if (pass_instructions >= 100000) {
+    std::fprintf(stderr, "interp68k: the benchmark loop does not come back to its start\n");
+    return 2;
+  }
+
+  const int64_t total_cycles = 2'000'000'000;
+  int64_t cycles = 0;
+  auto t0 = std::chrono::steady_clock::now();
+  while (cycles < total_cycles) cycles += interp68k_run(100000);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+  double instructions = (double)cycles * pass_instructions / pass_cycles;
+  double ips = instructions / seconds;
+  std::printf("interp68k: %.0f instructions in %.3f s (%ld per %ld cycles), slow accesses %lu\n", instructions,
+              seconds, pass_instructions, pass_cycles, slow_accesses);
+  std::printf("interp68k: %.1f million 68000 instructions per second, %.1f x a 2.5 MIPS 68000\n", ips / 1e6,
+              ips / 2.5e6);
+  return slow_accesses == 0 ? 0 : 1;
+}
