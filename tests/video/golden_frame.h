@@ -77,7 +77,10 @@ inline void golden_check(const std::string& name, const std::string& what, int f
   ASSERT_EQ(expected.size(), rows.size()) << "missing or short golden file " << golden;
   std::string differing;
   for (int y = 0; y < VIDEO_HEIGHT; y++)
-    if (rows[y] != expected[y]) differing += " " + std::to_string(y);
+    if (rows[y] != expected[y]) {
+      differing += ' ';
+      differing += std::to_string(y);
+    }
   if (!differing.empty()) png_write(picture.c_str(), framebuffer, VIDEO_WIDTH, VIDEO_HEIGHT);
   EXPECT_TRUE(differing.empty()) << "rows differing from " << golden << ":" << differing << "\nframe written to "
                                  << picture;
