@@ -124,7 +124,7 @@ void exec_interpret_until_covered() {
     ran++;
     uint32_t next = interp68k_read_reg(nullptr, interp_reg_pc);
     if (!exec_bank_guarded(next) && exec_routine_at(next)) break;
-    if ((uint32_t)(next - prev) > sequential_step_limit) exec_note_miss(next);
+    if (next < prev || next > prev + sequential_step_limit) exec_note_miss(next);
     if (cpu_cycles >= cpu_cycle_target) break;
     prev = next;
   }

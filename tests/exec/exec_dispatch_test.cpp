@@ -268,6 +268,17 @@ TEST_F(dispatch_fixture, FallbackNotesBranchTargetsAndProfilesTheEntry) {
   EXPECT_EQ(interp_instructions, 18u);
 }
 
+TEST_F(dispatch_fixture, FallbackStepPastTheTopOfTheAddressSpaceIsABranch) {
+  // The step from $FFFFFFFE to 0 goes to a lower address: it is noted like
+  // a backward branch although the PC moved on by one word.
+  init({});
+  fake_interp.jumps = {{0x0500, 0xFFFFFFFE}};
+  cpu_state.pc = 0x0500;
+  exec_run(8);
+  EXPECT_EQ(fake_interp.steps, 2u);
+  EXPECT_EQ(misses(), (trace{0x0500, 0x0000}));
+}
+
 TEST_F(dispatch_fixture, FallbackHandsTheStateOverBothWays) {
   init({{0x1000, straight_routine<0x1000, 0x1000>}});
   cpu_state.pc = 0x0FFC;
