@@ -56,7 +56,8 @@ const image_patch image_patches[] = {
 TEST(interp68k_external, all_opcodes_self_test_reaches_success_loop) {
   const char* path = VSK_SHARED_TESTS_DIR "/m68k/MC68000_test_all_opcodes.bin";
   FILE* f = std::fopen(path, "rb");
-  ASSERT_NE(f, nullptr) << path;
+  // The program lives beside the repository, not in it; a checkout without it cannot run this.
+  if (!f) GTEST_SKIP() << "not found: " << path;
   t68_reset();
   size_t n = std::fread(t68_mem, 1, 0x100000, f);
   std::fclose(f);
