@@ -212,6 +212,17 @@ constexpr uint8_t movem_cycles(int m, bool to_mem) {
   return (uint8_t)((to_mem ? 4 : 8) + ea_cycles(m, SZ_W));
 }
 
+// Three MOVEA forms are the same operation as a LEA form and share its
+// handler: MOVEA.L An,An = LEA (An),An; MOVEA.L #imm,An = LEA (xxx).L,An;
+// MOVEA.W #imm,An = LEA (xxx).W,An.
+template <int SZ, int M>
+constexpr interp68k_handler movea_handler() {
+  if constexpr (SZ == SZ_L && M == EA_AN) return &interp68k_op_lea<SZ_L, EA_AI>;
+  else if constexpr (SZ == SZ_L && M == EA_IMM) return &interp68k_op_lea<SZ_L, EA_AL>;
+  else if constexpr (SZ == SZ_W && M == EA_IMM) return &interp68k_op_lea<SZ_L, EA_AW>;
+  else return &interp68k_op_movea<SZ, M>;
+}
+
 constexpr uint8_t lea_cycles(int m) {
   return m == EA_AI ? 4 : (m == EA_IX || m == EA_PCIX || m == EA_AL) ? 12 : 8;
 }
@@ -234,8 +245,10 @@ constexpr uint8_t lea_cycles(int m) {
 #define MOVE_W(SM) MOVE_WL(SZ_W, 0x3000, SM)
 #define MOVE_L(SM) MOVE_WL(SZ_L, 0x2000, SM)
 
-#define MOVEA_W(M) INTERP68K_EA_ROW(interp68k_op_movea, SZ_W, M, 0xF1C0, 0x3040, 4),
-#define MOVEA_L(M) INTERP68K_EA_ROW(interp68k_op_movea, SZ_L, M, 0xF1C0, 0x2040, 4),
+#define MOVEA_ROW(SZ, base, M) \
+  opcode_pattern{movea_handler<SZ, M>(), 0xF1C0 | ea_mask(M), (base) | ea_bits(M), (uint8_t)(4 + ea_cycles(M, SZ))},
+#define MOVEA_W(M) MOVEA_ROW(SZ_W, 0x3040, M)
+#define MOVEA_L(M) MOVEA_ROW(SZ_L, 0x2040, M)
 
 #define MOVEM_ROW(h, SZ, M, base, to_mem) \
   opcode_pattern{&h<SZ, M>, 0xFFC0 | ea_mask(M), (base) | ea_bits(M), movem_cycles(M, to_mem)},

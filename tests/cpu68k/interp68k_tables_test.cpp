@@ -44,6 +44,10 @@ TEST(interp68k_tables, handlers_of_special_words) {
   EXPECT_EQ(interp68k_handlers[0x60FF], interp68k_handlers[0x60FE]);
   EXPECT_NE(interp68k_handlers[0x6000], interp68k_handlers[0x60FE]);
   EXPECT_EQ(interp68k_handlers[0x67FF], interp68k_handlers[0x6702]);
+  // MOVEA forms identical to a LEA form share its handler.
+  EXPECT_EQ(interp68k_handlers[0x2049], interp68k_handlers[0x41D1]);  // MOVEA.L A1,A0 / LEA (A1),A0
+  EXPECT_EQ(interp68k_handlers[0x207C], interp68k_handlers[0x41F9]);  // MOVEA.L #imm,A0 / LEA (xxx).L,A0
+  EXPECT_EQ(interp68k_handlers[0x307C], interp68k_handlers[0x41F8]);  // MOVEA.W #imm,A0 / LEA (xxx).W,A0
   // (A7)+ byte form has its own handler; (A6)+ uses the general one.
   EXPECT_NE(interp68k_handlers[0x1E1F], interp68k_handlers[0x1E1E]);
   EXPECT_EQ(interp68k_handlers[0x1E1E], interp68k_handlers[0x1C1B]);
