@@ -60,23 +60,28 @@ TEST(interp68k_run, interrupt_from_user_mode_switches_stacks) {
   EXPECT_EQ(t68_peek16(0x7FFA), 0x0000u);
 }
 
-TEST(interp68k_run, interrupt_with_vector_zero_uses_vector_15) {
-  t68_reset();
-  interp68k_write_reg(SR, 0x2000);
-  t68_poke32(0x3C, 0x3400);
-  t68_words(0x3400, {nop});
-  interp68k_set_irq_level(2);
-  EXPECT_EQ(interp68k_run(1), 48);
-  EXPECT_EQ(reg(PC), 0x3402u);
-}
-
-TEST(interp68k_run, level_not_above_mask_is_not_taken) {
-  t68_reset();
-  interp68k_write_reg(SR, 0x2300);
-  t68_words(0x1000, {nop});
-  interp68k_set_irq_level(3);
-  EXPECT_EQ(interp68k_run(1), 4);
-  EXPECT_EQ(reg(PC), 0x1002u);
+// A pending level is taken only above the mask; a vector long of 0 falls
+// back to the uninitialised-interrupt vector 15 (0x3C).
+TEST(interp68k_run, interrupt_acceptance) {
+  struct {
+    const char* name;
+    uint32_t sr, level, vector_addr, used, pc;
+  } cases[] = {
+      {"level 2 over mask 0 whose vector is 0: vector 15", 0x2000, 2, 0x3C, 48, 0x3402},
+      {"level 3 at mask 3: not taken", 0x2300, 3, 0x6C, 4, 0x1002},
+      {"level 4 over mask 3", 0x2300, 4, 0x70, 48, 0x3402},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t68_reset();
+    interp68k_write_reg(SR, c.sr);
+    t68_poke32(c.vector_addr, 0x3400);
+    t68_words(0x3400, {nop});
+    t68_words(0x1000, {nop});
+    interp68k_set_irq_level(c.level);
+    EXPECT_EQ(interp68k_run(1), (int32_t)c.used);
+    EXPECT_EQ(reg(PC), c.pc);
+  }
 }
 
 TEST(interp68k_run, level_7_edge_is_taken_whatever_the_mask_once) {
