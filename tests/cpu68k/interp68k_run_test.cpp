@@ -22,42 +22,40 @@ TEST(interp68k_run, budget_of_one_runs_exactly_one_instruction) {
   EXPECT_EQ(reg(PC), 0x1008u);
 }
 
-// Level 2 pending above mask 0: autovector 26 at 0x68, 44 cycles, then the
-// first instruction of the routine in the same call; the level is taken once.
+// A level above the mask: autovector 24 + level, 44 cycles, then the first
+// instruction of the routine in the same call; the level is taken once.
+// The frame goes on the supervisor stack (0x8000), PC then SR, after the
+// vector has been read.
 TEST(interp68k_run, interrupt_taken_at_start_of_run) {
-  t68_reset();
-  interp68k_write_reg(SR, 0x2000);
-  t68_poke32(0x68, 0x3000);
-  t68_words(0x3000, {nop, nop});
-  interp68k_set_irq_level(2);
-  EXPECT_EQ(interp68k_run(1), 48);
-  EXPECT_EQ(reg(PC), 0x3002u);
-  EXPECT_EQ(reg(SR), 0x2200u);
-  EXPECT_EQ(reg(A7), 0x7FFAu);
-  EXPECT_EQ(t68_peek16(0x7FFA), 0x2000u);
-  EXPECT_EQ(t68_peek32(0x7FFC), 0x1000u);
-  // Mask raised and vector read before the frame is written, PC then SR.
-  std::vector<t68_access> want = {rd(2, 0x68, 0), rd(2, 0x6A, 0x3000), wr(2, 0x7FFC, 0), wr(2, 0x7FFE, 0x1000),
-                                  wr(2, 0x7FFA, 0x2000)};
-  EXPECT_EQ(t68_log, want);
-  interp68k_write_reg(SR, 0x2000);
-  EXPECT_EQ(interp68k_run(1), 4);  // pending level was cleared when taken
-  EXPECT_EQ(reg(PC), 0x3004u);
-}
-
-TEST(interp68k_run, interrupt_from_user_mode_switches_stacks) {
-  t68_reset();
-  interp68k_write_reg(SR, 0x0000);
-  interp68k_write_reg(A7, 0x4000);
-  interp68k_write_reg(SSP, 0x8000);
-  t68_poke32(0x64, 0x3000);
-  t68_words(0x3000, {nop});
-  interp68k_set_irq_level(1);
-  EXPECT_EQ(interp68k_run(1), 48);
-  EXPECT_EQ(reg(SR), 0x2100u);
-  EXPECT_EQ(reg(A7), 0x7FFAu);
-  EXPECT_EQ(reg(USP), 0x4000u);
-  EXPECT_EQ(t68_peek16(0x7FFA), 0x0000u);
+  struct {
+    const char* name;
+    uint32_t sr, a7, level;
+  } cases[] = {
+      {"supervisor mode, level 2 over mask 0", 0x2000, 0x8000, 2},
+      {"user mode switches to the supervisor stack", 0x0000, 0x4000, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t68_reset();
+    interp68k_write_reg(SR, c.sr);
+    interp68k_write_reg(A7, c.a7);
+    interp68k_write_reg(SSP, 0x8000);
+    const uint32_t vector_addr = 4 * (24 + c.level);
+    t68_poke32(vector_addr, 0x3000);
+    t68_words(0x3000, {nop, nop});
+    interp68k_set_irq_level(c.level);
+    EXPECT_EQ(interp68k_run(1), 48);
+    EXPECT_EQ(reg(PC), 0x3002u);
+    EXPECT_EQ(reg(SR), 0x2000u | c.level << 8);
+    EXPECT_EQ(reg(A7), 0x7FFAu);
+    EXPECT_EQ(reg(USP), 0x4000u);
+    std::vector<t68_access> want = {rd(2, vector_addr, 0), rd(2, vector_addr + 2, 0x3000), wr(2, 0x7FFC, 0),
+                                    wr(2, 0x7FFE, 0x1000), wr(2, 0x7FFA, c.sr)};
+    EXPECT_EQ(t68_log, want);
+    interp68k_write_reg(SR, 0x2000);
+    EXPECT_EQ(interp68k_run(1), 4);  // the pending level was cleared when taken
+    EXPECT_EQ(reg(PC), 0x3004u);
+  }
 }
 
 // A pending level is taken only above the mask; a vector long of 0 falls
