@@ -240,6 +240,37 @@ TEST_F(RenderTest, AtMost96SpritesPerLine) {
   EXPECT_TRUE(rows_equal(render(0), want));
 }
 
+TEST_F(RenderTest, ChainsWithoutHeightDrawAndCountNothing) {
+  // 0-7: unused entries with a position and full width; 8, 9 chained to
+  // them with their own height and Y naming this line, which the chain
+  // ignores: nothing drawn, nothing counted.
+  for (int n = 0; n < 8; n++) sprite(n, 50 + n, 16, 0, 0x0FFF);
+  for (int n = 8; n < 10; n++) {
+    sprite(n, 0, 16, 1, 0x0FFF, true);
+    slot(n, 0, 1, 0x0100);
+  }
+  sprite(10, 200, 16, 0, 0x0FFF);
+  sprite(11, 0, 16, 1, 0x0FFF, true);
+  slot(11, 0, 2, 0x0100);
+  // A new chain takes its position from its own first sprite.
+  sprite(12, 100, 16, 1, 0x0FFF);
+  slot(12, 0, 3, 0x0200);
+  sprite(13, 0, 0, 0, 0x0FFF, true);
+  slot(13, 0, 4, 0x0300);
+  // 96 one-pixel sprites: with 12 and 13 counted, the last two are cut.
+  for (int n = 14; n < 110; n++) {
+    sprite(n, 140 + (n - 14), 16, 1, 0x00FF);
+    slot(n, 0, (uint16_t)(n % 64), 0x0400);
+  }
+  std::vector<uint32_t> want = backdrop();
+  for (int k = 0; k < 16; k++) {
+    want[100 + k] = sprite_px(2, 3, k, 0);
+    want[116 + k] = sprite_px(3, 4, k, 0);
+  }
+  for (int n = 14; n < 108; n++) want[140 + (n - 14)] = sprite_px(4, n % 64, 8, 0);
+  EXPECT_TRUE(rows_equal(render(0), want));
+}
+
 TEST_F(RenderTest, TallSpritesShowTheWholeColumnAndRepeat) {
   for (int s = 0; s < 32; s++) slot(0, s, (uint16_t)(30 + s), 0x0100);
   // g = 3, zoom entries 0-3 are slot 0 rows 0-3.
