@@ -3,6 +3,10 @@
 // set of our own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 #include "test_files.h"
@@ -18,6 +22,21 @@ const std::string missing_line = "error: missing ROM files; see docs/running.md 
 run_result run(std::vector<std::string> args) {
   args.insert(args.begin(), program);
   return run_program(args);
+}
+
+// Where a program lies on PATH, or "" when it is not installed.
+std::string on_path(const std::string& name) {
+  std::istringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "");
+  for (std::string d; std::getline(dirs, d, ':');)
+    if (!d.empty() && access((d + "/" + name).c_str(), X_OK) == 0) return d + "/" + name;
+  return "";
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 TEST(Runtime, CommandLineExitCodes) {
@@ -106,6 +125,25 @@ TEST(Runtime, HeadlessRunOnOurOwnRomSet) {
   r = run({"--frames", "none", "--headless", "--rom-path", dir.path, "--bios-path", sys.path});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
+}
+
+TEST(Runtime, EveryCompletedFrameReachesTheVideoOnce) {
+  std::string ffprobe = on_path("ffprobe");
+  if (ffprobe.empty() || on_path("ffmpeg").empty()) GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  // Frame i's picture leaves with the outputs call of frame i+1; the last
+  // frame's with the one call the shutdown makes.
+  for (int frames : {1, 3}) {
+    std::string video = dir.file(std::to_string(frames) + ".mp4"), count = dir.file("count.txt");
+    run_result r = run({"--headless", "--frames", std::to_string(frames), "--rom-path", dir.path, "--record", video});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    run_result probe = run_program({ffprobe, "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                    "stream=nb_read_frames", "-of", "default=noprint_wrappers=1:nokey=1", "-o",
+                                    count, "file:" + video});
+    ASSERT_EQ(probe.exit_code, 0) << probe.err;
+    EXPECT_EQ(read_text(count), std::to_string(frames) + "\n") << frames << " frames";
+  }
 }
 
 }  // namespace
