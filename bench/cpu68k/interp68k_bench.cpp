@@ -1,5 +1,5 @@
 // Interpreter speed: a hand-assembled loop of moves, arithmetic, logic,
-// shifts, a set-on-condition and a counted branch, with operands read and
+// shifts, a set-on-condition, a subroutine call and a counted branch, with operands read and
 // written through the page tables, run in slices as --interp runs the game.
 // Prints 68000 instructions per second and the ratio to the real 68000's
 // roughly 2.5 million.
@@ -27,16 +27,21 @@ void cpu_replay_write(uint32_t, int, uint32_t) {}
 static const uint16_t program[] = {
     0x41F9, 0x0002, 0x0000,  // 1000 start: LEA $20000,A0
     0x43F9, 0x0003, 0x0000,  // 1006        LEA $30000,A1
-    0x3E3C, 0x03FF,          // 100C        MOVE.W #1023,D7
-    0x2018,                  // 1010 loop:  MOVE.L (A0)+,D0
-    0xD280,                  // 1012        ADD.L D0,D1
-    0x32C1,                  // 1014        MOVE.W D1,(A1)+
-    0xB182,                  // 1016        EOR.L D0,D2
-    0xE389,                  // 1018        LSL.L #1,D1
-    0x4A42,                  // 101A        TST.W D2
-    0x5BC3,                  // 101C        SMI D3
-    0x51CF, 0xFFF0,          // 101E        DBF D7,loop
-    0x60DC,                  // 1022        BRA.S start
+    0x45F9, 0x0004, 0x0000,  // 100C        LEA $40000,A2
+    0x3E3C, 0x03FF,          // 1012        MOVE.W #1023,D7
+    0x2018,                  // 1016 loop:  MOVE.L (A0)+,D0
+    0xD280,                  // 1018        ADD.L D0,D1
+    0x32C1,                  // 101A        MOVE.W D1,(A1)+
+    0xB182,                  // 101C        EOR.L D0,D2
+    0xE389,                  // 101E        LSL.L #1,D1
+    0x4A42,                  // 1020        TST.W D2
+    0x5BC3,                  // 1022        SMI D3
+    0xD76A, 0x0008,          // 1024        ADD.W D3,(8,A2)
+    0x6106,                  // 1028        BSR.S sub
+    0x51CF, 0xFFEA,          // 102A        DBF D7,loop
+    0x60D0,                  // 102E        BRA.S start
+    0x3812,                  // 1030 sub:   MOVE.W (A2),D4
+    0x4E75,                  // 1032        RTS
 };
 
 int main() {
