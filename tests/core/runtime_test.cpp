@@ -106,6 +106,15 @@ TEST(Runtime, BadRomFiles) {
   EXPECT_EQ(r.err, "error: cannot open " + dir.file("tb2-pcm4.bin") + "\n");
 }
 
+TEST(Runtime, WavFailureEndsTheStartUpBeforeItsLine) {
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  std::string wav = dir.file("no/such/dir.wav");
+  run_result r = run({"--headless", "--frames", "1", "--rom-path", dir.path, "--wav", wav});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "error: cannot write " + wav + "\n");  // no start-up line, no frame
+}
+
 TEST(Runtime, HeadlessRunOnOurOwnRomSet) {
   temp_dir dir, sys;
   write_fake_rom_set(dir.path);
