@@ -4,18 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-struct temp_dir {
-  std::string path;
-  temp_dir();
-  ~temp_dir();
-  std::string file(const std::string& name) const { return path + "/" + name; }
-};
-
-void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
-void write_text(const std::string& path, const std::string& text);
+#include "support/temp_files.h"
 
 // Byte k of our program ROM file: differs between neighbouring bytes and
 // between the two megabytes.

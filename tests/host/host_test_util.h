@@ -6,17 +6,7 @@
 #include <string>
 #include <vector>
 
-// A fresh directory under /tmp, removed with everything in it at scope end.
-struct temp_dir {
-  std::string path;
-  temp_dir();
-  ~temp_dir();
-  std::string file(const std::string& name) const { return path + "/" + name; }
-  std::vector<std::string> names() const;  // sorted
-};
-
-std::vector<uint8_t> read_file(const std::string& path);
-bool file_exists(const std::string& path);
+#include "support/temp_files.h"
 
 // What a child process left: its exit code (-1 when a signal ended it, see
 // signal) and everything it wrote to standard error.
