@@ -7,8 +7,11 @@ namespace {
 
 // A branch or jump to its own address spins until the budget is spent:
 // leave only what the run loop's subtraction of the base cycles uses up.
+// With nothing left (an interrupt taken at the start of the run has
+// overdrawn the budget) it would not spin again, and cutting the overdraft
+// would drop the cycles already charged.
 inline void idle_skip() {
-  if (st.pc == st.ppc) remaining_cycles %= (int32_t)st.cycle_plane[st.ir];
+  if (st.pc == st.ppc && remaining_cycles > 0) remaining_cycles %= (int32_t)st.cycle_plane[st.ir];
 }
 
 // 16-bit displacement, relative to the address of the displacement word.
@@ -139,14 +142,17 @@ void interp68k_op_chk() {
   }
 }
 
-// Stops, writes SR (which may take an interrupt at once) and ends the run.
+// Stops, writes SR (which may take an interrupt at once) and ends the run:
+// what is left of the budget counts as used, but the cycles already charged
+// (an interrupt taken here or at the start of the run) are kept even when
+// they overdraw it.
 void interp68k_op_stop() {
   if (!st.s_flag) return interp68k_raise_privilege();
   uint32_t sr = fetch16();
   st.stopped_bits |= 1;
   interp68k_write_sr(sr);
   const int32_t base = st.cycle_plane[st.ir];
-  remaining_cycles = remaining_cycles >= base ? base : remaining_cycles % base;
+  if (remaining_cycles > base) remaining_cycles = base;
 }
 
 // Nothing outside the CPU is reset.

@@ -159,6 +159,42 @@ TEST(interp68k_run, idle_skip_on_branch_and_jump_to_self) {
   }
 }
 
+// An interrupt's 44 cycles (published autovector time) charged before a
+// STOP or a branch to itself ends the run stay charged, even when they
+// overdraw a budget of 1: STOP then costs its 4, BRA.S its 10 on top. With
+// budget to spare, STOP still reports the whole budget as used.
+TEST(interp68k_run, interrupt_cycles_are_kept_by_stop_and_idle_skip) {
+  struct {
+    const char* name;
+    uint32_t sr;
+    std::vector<uint16_t> code, routine;  // at 0x1000 and at 0x3000
+    int32_t budget, used;
+    uint32_t pc, stacked_pc;
+    bool stopped;
+  } cases[] = {
+      {"STOP #0x2000 admits level 2 inside the instruction, budget 1", 0x2700, {0x4E72, 0x2000}, {nop}, 1, 4 + 44,
+       0x3000, 0x1004, false},
+      {"the same with budget 1000 uses it all", 0x2700, {0x4E72, 0x2000}, {nop}, 1000, 1000, 0x3000, 0x1004, false},
+      {"level 2 at the start, routine begins with BRA.S to itself", 0x2000, {nop}, {0x60FE}, 1, 44 + 10, 0x3000,
+       0x1000, false},
+      {"level 2 at the start, routine begins with STOP #0x2700", 0x2000, {nop}, {0x4E72, 0x2700}, 1, 44 + 4, 0x3004,
+       0x1000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t68_reset();
+    interp68k_write_reg(SR, c.sr);
+    for (size_t i = 0; i < c.code.size(); i++) t68_poke16(0x1000 + 2 * (uint32_t)i, c.code[i]);
+    for (size_t i = 0; i < c.routine.size(); i++) t68_poke16(0x3000 + 2 * (uint32_t)i, c.routine[i]);
+    t68_poke32(0x68, 0x3000);  // vector 26, level 2
+    interp68k_set_irq_level(2);
+    EXPECT_EQ(interp68k_run(c.budget), c.used);
+    EXPECT_EQ(reg(PC), c.pc);
+    EXPECT_EQ(t68_peek32(0x7FFC), c.stacked_pc);
+    EXPECT_EQ(interp68k_is_stopped() != 0, c.stopped);
+  }
+}
+
 TEST(interp68k_run, jsr_to_self_and_dbf_loop_are_not_shortened) {
   t68_reset();
   interp68k_write_reg(A0, 0x1000);
