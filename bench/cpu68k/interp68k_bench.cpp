@@ -5,6 +5,7 @@
 // roughly 2.5 million.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "cpu68k/interp68k_internal.h"
 
@@ -44,7 +45,9 @@ static const uint16_t program[] = {
     0x4E75,                  // 1032        RTS
 };
 
-int main() {
+// An optional argument sets the cycles to run (default 2,000,000,000), for
+// shorter runs under a profiler.
+int main(int argc, char** argv) {
   for (int page = 0; page < 16; page++) read_pages[page] = write_pages[page] = memory + page * 0x10000;
   for (size_t i = 0; i < sizeof program / sizeof program[0]; i++) {
     memory[0x1000 + 2 * i] = (uint8_t)(program[i] >> 8);
@@ -70,7 +73,7 @@ int main() {
     return 2;
   }
 
-  const int64_t total_cycles = 2'000'000'000;
+  const int64_t total_cycles = argc > 1 ? std::atoll(argv[1]) : 2'000'000'000;
   int64_t cycles = 0;
   auto t0 = std::chrono::steady_clock::now();
   while (cycles < total_cycles) cycles += interp68k_run(100000);

@@ -194,14 +194,17 @@ inline void set_dn(uint32_t r, uint32_t v) {
 
 // ---- Instruction stream ---------------------------------------------------
 
+// The instruction stream is read at pc unmasked: the memory functions use
+// only the low 24 bits of an address, which the 68000's address mask keeps
+// whole, so the mask would change nothing and only lengthen every fetch.
 inline uint32_t fetch16() {
-  uint32_t w = cpu_fetch16(st.pc & st.address_mask);
+  uint32_t w = cpu_fetch16(st.pc);
   st.pc += 2;
   return w;
 }
 
 inline uint32_t fetch32() {
-  uint32_t l = cpu_fetch32(st.pc & st.address_mask);
+  uint32_t l = cpu_fetch32(st.pc);
   st.pc += 4;
   return l;
 }

@@ -13,7 +13,7 @@ int32_t interp68k_run(int32_t budget) {
   const uint8_t* cycles = st.cycle_plane;
   do {
     st.ppc = st.pc;
-    uint32_t op = cpu_fetch16(st.pc & st.address_mask);
+    uint32_t op = cpu_fetch16(st.pc);
     st.ir = op;
     st.pc += 2;
     interp68k_handlers[op]();

@@ -2,18 +2,35 @@
 // tables first, bus slow paths for unmapped pages, the verification
 // capture during a replay.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include "core/bus.h"
 
 extern uint8_t replay_active;
 uint32_t cpu_replay_read(uint32_t address, int size);
 void cpu_replay_write(uint32_t address, int size, uint32_t value);
 
+// A big-endian word as one host access: a word written as two byte stores
+// cannot be forwarded to a word load that follows it closely (a subroutine
+// return reading the address its call has just pushed).
+inline uint32_t cpu_load_be16(const uint8_t* q) {
+  uint16_t w;
+  std::memcpy(&w, q, 2);
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap16(w);
+  return w;
+}
+
+inline void cpu_store_be16(uint8_t* q, uint32_t v) {
+  uint16_t w = (uint16_t)v;
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap16(w);
+  std::memcpy(q, &w, 2);
+}
+
 inline uint32_t cpu_page_read16(uint32_t a) {
   const uint8_t* p = read_pages[(a >> 16) & 0xFF];
   if (p) {
-    const uint8_t* q = p + (a & 0xFFFE);
-    return (uint32_t)q[0] << 8 | q[1];
+    return cpu_load_be16(p + (a & 0xFFFE));
   }
   return bus_read16_slow(a & 0xFFFFFE);
 }
@@ -28,9 +45,7 @@ inline uint32_t cpu_page_read32(uint32_t a) {
 inline void cpu_page_write16(uint32_t a, uint32_t v) {
   uint8_t* p = write_pages[(a >> 16) & 0xFF];
   if (p) {
-    uint8_t* q = p + (a & 0xFFFE);
-    q[0] = (uint8_t)(v >> 8);
-    q[1] = (uint8_t)v;
+    cpu_store_be16(p + (a & 0xFFFE), v);
     return;
   }
   bus_write16_slow(a & 0xFFFFFE, v & 0xFFFF);
@@ -72,9 +87,28 @@ inline void cpu_write32(uint32_t a, uint32_t v) {
   cpu_write16(a + 2, v & 0xFFFF);
 }
 
+// The page the instruction stream was last read from. It is used only while
+// the page table still holds it for the fetched address, so a bank switch
+// or any other page-table change takes effect at the very next fetch; what
+// it saves is waiting for the table load before the word can be read.
+// Starts as a page no table entry can hold.
+inline const uint8_t cpu_no_code_page[1] = {0};
+inline const uint8_t* cpu_code_page = cpu_no_code_page;
+
 inline uint32_t cpu_fetch16(uint32_t a) {
   if (replay_active) return bus_peek16(a & 0xFFFFFE);
-  return cpu_page_read16(a);
+  const uint8_t* p = cpu_code_page;
+  const uint8_t* entry = read_pages[(a >> 16) & 0xFF];
+  // The comparison is hidden from the optimiser so that it cannot read
+  // through the entry it found equal, which would put the table load back
+  // in front of the word.
+  uintptr_t moved = (uintptr_t)entry ^ (uintptr_t)p;
+  asm("" : "+r"(moved));
+  if (moved) [[unlikely]] {
+    if (!entry) return bus_read16_slow(a & 0xFFFFFE);
+    cpu_code_page = p = entry;
+  }
+  return cpu_load_be16(p + (a & 0xFFFE));
 }
 
 inline uint32_t cpu_fetch32(uint32_t a) {
