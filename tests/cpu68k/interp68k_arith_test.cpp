@@ -64,6 +64,8 @@ const t68_case add_cases[] = {
      {{0x3004, 4, 1}, {0x3000, 4, 0x7FFFFFFF}}, {{A0, 0x3000}, {SR, 0x270A}}, {{0x3000, 4, 0x80000000}},
      {rd(2, 0x3004, 0), rd(2, 0x3006, 1), rd(2, 0x3000, 0x7FFF), rd(2, 0x3002, 0xFFFF), wr(2, 0x3000, 0x8000),
       wr(2, 0x3002, 0)}, 30},
+    {"ADDX.L D1,D0: 0xFFFFFFFF + 0 + X carries out through X alone, Z kept (8)", {0xD181},
+     {{SR, 0x2714}, {D0, 0xFFFFFFFF}}, {}, {{D0, 0}, {SR, 0x2715}}, {}, {}, 8},
 };
 
 const t68_case sub_cases[] = {
@@ -96,6 +98,8 @@ const t68_case sub_cases[] = {
     {"SUBX.L D1,D0: 0x80000000 - 0 - X overflows (8)", {0x9181}, {{SR, 0x2710}, {D0, 0x80000000}}, {},
      {{D0, 0x7FFFFFFF}, {SR, 0x2702}}, {}, {}, 8},
     {"SUBX.W D1,D0 (4)", {0x9141}, {{D0, 0xFFFF0003}, {D1, 1}}, {}, {{D0, 0xFFFF0002}, {SR, 0x2700}}, {}, {}, 4},
+    {"SUBX.L D1,D0: 0 - 0 - X borrows through X alone (8)", {0x9181}, {{SR, 0x2710}}, {},
+     {{D0, 0xFFFFFFFF}, {SR, 0x2719}}, {}, {}, 8},
 };
 
 const t68_case compare_cases[] = {

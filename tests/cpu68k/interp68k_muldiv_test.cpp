@@ -41,6 +41,8 @@ const t68_case divide_cases[] = {
      {}, {{D0, 0x20000}, {SR, 0x2703}}, {}, {}, 140},
     {"DIVU D1,D0: 0xFFFF0000 / 0xFFFF = 0x10000 overflows, N Z kept", {0x80C1},
      {{SR, 0x270C}, {D0, 0xFFFF0000}, {D1, 0xFFFF}}, {}, {{D0, 0xFFFF0000}, {SR, 0x270E}}, {}, {}, 140},
+    {"DIVU D1,D0: 0xFFFE0001 / 0xFFFF = 0xFFFF still fits, V and C cleared", {0x80C1},
+     {{SR, 0x2703}, {D0, 0xFFFE0001}, {D1, 0xFFFF}}, {}, {{D0, 0x0000FFFF}, {SR, 0x2708}}, {}, {}, 140},
     {"DIVU #3,D0 (140 + 4)", {0x80FC, 0x0003}, {{D0, 10}}, {}, {{D0, 0x00010003}, {SR, 0x2700}}, {}, {}, 144},
     {"DIVS D1,D0: -7 / 2 = -3 remainder -1 (158)", {0x81C1}, {{D0, 0xFFFFFFF9}, {D1, 2}}, {},
      {{D0, 0xFFFFFFFD}, {SR, 0x2708}}, {}, {}, 158},
