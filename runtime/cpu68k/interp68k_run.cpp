@@ -13,9 +13,8 @@ int32_t interp68k_run(int32_t budget) {
   const uint8_t* cycles = st.cycle_plane;
   do {
     st.ppc = st.pc;
-    uint32_t op = cpu_fetch16(st.pc);
+    uint32_t op = fetch16();
     st.ir = op;
-    st.pc += 2;
     interp68k_handlers[op]();
     remaining_cycles -= cycles[op];
   } while (remaining_cycles > 0);
