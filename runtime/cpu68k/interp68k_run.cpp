@@ -2,6 +2,15 @@
 // the handler table and charge the base cycles until the budget is spent.
 #include "cpu68k/interp68k_internal.h"
 
+// One instruction: fetch the opcode, run its handler, charge its base cycles.
+[[gnu::always_inline]] static inline void run_one(const uint8_t* cycles) {
+  st.ppc = st.pc;
+  uint32_t op = fetch16();
+  st.ir = op;
+  interp68k_handlers[op]();
+  remaining_cycles -= cycles[op];
+}
+
 int32_t interp68k_run(int32_t budget) {
   remaining_cycles = budget;
   st.requested_cycles = budget;
@@ -11,12 +20,17 @@ int32_t interp68k_run(int32_t budget) {
     return st.requested_cycles;
   }
   const uint8_t* cycles = st.cycle_plane;
+  // Four copies of the dispatch, the budget checked after each instruction
+  // as in a plain loop: the processor predicts four indirect calls that each
+  // see part of the instruction stream better than one that sees all of it.
   do {
-    st.ppc = st.pc;
-    uint32_t op = fetch16();
-    st.ir = op;
-    interp68k_handlers[op]();
-    remaining_cycles -= cycles[op];
+    run_one(cycles);
+    if (remaining_cycles <= 0) break;
+    run_one(cycles);
+    if (remaining_cycles <= 0) break;
+    run_one(cycles);
+    if (remaining_cycles <= 0) break;
+    run_one(cycles);
   } while (remaining_cycles > 0);
   st.ppc = st.pc;
   return st.requested_cycles - remaining_cycles;
