@@ -20,6 +20,13 @@ TEST(interp68k_run, budget_of_one_runs_exactly_one_instruction) {
   t68_words(0x1002, {nop, nop, nop, nop});
   EXPECT_EQ(interp68k_run(10), 12);
   EXPECT_EQ(reg(PC), 0x1008u);
+  // Budgets that end at every position of a longer run: n NOPs for 4n - 3.
+  for (uint32_t a = 0x1008; a < 0x1028; a += 2) t68_poke16(a, nop);
+  for (uint32_t n = 1; n <= 9; n++) {
+    interp68k_write_reg(PC, 0x1008);
+    EXPECT_EQ(interp68k_run(4 * n - 3), (int32_t)(4 * n)) << n;
+    EXPECT_EQ(reg(PC), 0x1008 + 2 * n) << n;
+  }
 }
 
 // A level above the mask: autovector 24 + level, 44 cycles, then the first
