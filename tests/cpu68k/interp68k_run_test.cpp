@@ -239,23 +239,24 @@ TEST(interp68k_run, sr_write_takes_pending_interrupt) {
   EXPECT_EQ(t68_peek32(0x7FFC), 0x1004u);
 }
 
-TEST(interp68k_run, rte_restoring_low_mask_takes_pending_level) {
+// An RTE at 0x1000 whose frame restores SR 0x2000 and returns to 0x2222;
+// the level-1 handler is at 0x3000.
+static void rte_frame_setup() {
   t68_reset();
   interp68k_write_reg(A7, 0x7FFA);
   t68_poke16(0x7FFA, 0x2000);
   t68_poke32(0x7FFC, 0x2222);
   t68_poke32(0x64, 0x3000);
   t68_words(0x1000, {0x4E73});
+}
+
+TEST(interp68k_run, rte_restoring_low_mask_takes_pending_level) {
+  rte_frame_setup();
   EXPECT_EQ(interp68k_run(0), 20);  // a budget of 0 still runs one instruction
   EXPECT_EQ(reg(PC), 0x2222u);
   EXPECT_EQ(reg(SR), 0x2000u);
   // Again with level 1 pending: the frame holds the restored SR and popped PC.
-  t68_reset();
-  interp68k_write_reg(A7, 0x7FFA);
-  t68_poke16(0x7FFA, 0x2000);
-  t68_poke32(0x7FFC, 0x2222);
-  t68_poke32(0x64, 0x3000);
-  t68_words(0x1000, {0x4E73});
+  rte_frame_setup();
   interp68k_set_irq_level(1);  // mask 7: not taken at the start of the run
   EXPECT_EQ(interp68k_run(1), 20 + 44);
   EXPECT_EQ(reg(PC), 0x3000u);
