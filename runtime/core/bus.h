@@ -1,8 +1,10 @@
 // The 68000 memory bus: page tables, banking, vector page, backup RAM,
 // slow paths to the devices and the access capture for verification.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct rom_set {
   const uint8_t* prog_rom;
@@ -25,6 +27,22 @@ extern uint8_t work_ram[0x10000];
 extern uint8_t backup_ram[0x10000];
 extern uint8_t vector_page[0x10000];
 extern uint32_t bank_offset;
+
+// A big-endian word of page memory as one host access: a word written as
+// two byte stores cannot be forwarded to a word load that follows it closely
+// (a subroutine return reading the address its call has just pushed).
+inline uint32_t bus_load_be16(const uint8_t* q) {
+  uint16_t w;
+  std::memcpy(&w, q, 2);
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap16(w);
+  return w;
+}
+
+inline void bus_store_be16(uint8_t* q, uint32_t v) {
+  uint16_t w = (uint16_t)v;
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap16(w);
+  std::memcpy(q, &w, 2);
+}
 
 void bus_init(const rom_set& roms);
 void bus_reset();

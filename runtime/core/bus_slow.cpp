@@ -37,11 +37,6 @@ uint32_t bus_read8_dispatch(uint32_t address) {
   }
 }
 
-inline uint32_t bus_be16(const uint8_t* page, uint32_t address) {
-  const uint8_t* q = page + (address & 0xFFFE);
-  return (uint32_t)q[0] << 8 | q[1];
-}
-
 }  // namespace
 
 uint32_t bus_read16_io(uint32_t address) {
@@ -93,7 +88,7 @@ uint32_t bus_read8_slow(uint32_t address) {
 uint32_t bus_read16_slow(uint32_t address) {
   if (!bus_capturing) return bus_read16_io(address);
   const uint8_t* page = saved_read_pages[(address >> 16) & 0xFF];
-  uint32_t value = page ? bus_be16(page, address) : bus_read16_io(address);
+  uint32_t value = page ? bus_load_be16(page + (address & 0xFFFE)) : bus_read16_io(address);
   bus_log_append(0, 2, address, value);
   return value;
 }
@@ -146,5 +141,5 @@ uint32_t bus_peek16(uint32_t address) {
   uint32_t even = address & 0xFFFFFE;
   uint8_t* const* table = bus_capturing ? saved_read_pages : read_pages;
   const uint8_t* page = table[even >> 16];
-  return page ? bus_be16(page, even) : 0xFFFF;
+  return page ? bus_load_be16(page + (even & 0xFFFE)) : 0xFFFF;
 }

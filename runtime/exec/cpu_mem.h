@@ -2,35 +2,17 @@
 // tables first, bus slow paths for unmapped pages, the verification
 // capture during a replay.
 #pragma once
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include "core/bus.h"
 
 extern uint8_t replay_active;
 uint32_t cpu_replay_read(uint32_t address, int size);
 void cpu_replay_write(uint32_t address, int size, uint32_t value);
 
-// A big-endian word as one host access: a word written as two byte stores
-// cannot be forwarded to a word load that follows it closely (a subroutine
-// return reading the address its call has just pushed).
-inline uint32_t cpu_load_be16(const uint8_t* q) {
-  uint16_t w;
-  std::memcpy(&w, q, 2);
-  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap16(w);
-  return w;
-}
-
-inline void cpu_store_be16(uint8_t* q, uint32_t v) {
-  uint16_t w = (uint16_t)v;
-  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap16(w);
-  std::memcpy(q, &w, 2);
-}
-
 inline uint32_t cpu_page_read16(uint32_t a) {
   const uint8_t* p = read_pages[(a >> 16) & 0xFF];
   if (p) {
-    return cpu_load_be16(p + (a & 0xFFFE));
+    return bus_load_be16(p + (a & 0xFFFE));
   }
   return bus_read16_slow(a & 0xFFFFFE);
 }
@@ -45,7 +27,7 @@ inline uint32_t cpu_page_read32(uint32_t a) {
 inline void cpu_page_write16(uint32_t a, uint32_t v) {
   uint8_t* p = write_pages[(a >> 16) & 0xFF];
   if (p) {
-    cpu_store_be16(p + (a & 0xFFFE), v);
+    bus_store_be16(p + (a & 0xFFFE), v);
     return;
   }
   bus_write16_slow(a & 0xFFFFFE, v & 0xFFFF);
@@ -108,7 +90,7 @@ inline uint32_t cpu_fetch16(uint32_t a) {
     if (!entry) return bus_read16_slow(a & 0xFFFFFE);
     cpu_code_page = p = entry;
   }
-  return cpu_load_be16(p + (a & 0xFFFE));
+  return bus_load_be16(p + (a & 0xFFFE));
 }
 
 inline uint32_t cpu_fetch32(uint32_t a) {
