@@ -33,7 +33,8 @@ int set_up_machine(const game_layout* layout, const entry_point* entries, uint64
              layout->fix_bank_type);
   std::free(roms.sprites);  // decoded now; nothing reads the raw region again
   roms.sprites = nullptr;
-  sound_init(roms.sound, roms.sound_size, roms.sys_sound, roms.samples, roms.sample_sizes, roms.sample_count);
+  if (sound_init(roms.sound, roms.sound_size, roms.sys_sound, roms.samples, roms.sample_sizes, roms.sample_count) != 0)
+    return 1;
   exec_init(entries, entry_count, interp_only_flag);
   exec_set_verify(options.verify ? 1 : 0);
   return 0;

@@ -1,0 +1,72 @@
+// Z80 reset, the step that runs one instruction and then takes a pending
+// interrupt, and the non-maskable interrupt request.
+#include <cstdio>
+#include <cstring>
+
+#include "sound/soundcpu.h"
+#include "sound/soundcpu_ops.h"
+
+using namespace z80;
+
+void soundcpu_reset(sound_cpu* cpu) {
+  std::memset(cpu, 0, sizeof *cpu);  // handlers, user, page views, counters, registers
+  cpu->sp = 0xFFFF;
+  cpu->a = 0xFF;
+  cpu->f = 0xFF;
+}
+
+void soundcpu_raise_nmi(sound_cpu* cpu) { cpu->flags |= SOUNDCPU_NMI_PENDING; }
+
+namespace {
+
+void take_interrupt(sound_cpu* cpu) {
+  if (cpu->flags & SOUNDCPU_NMI_PENDING) {
+    // IFF2 keeps its value so that RETN can restore IFF1.
+    cpu->flags &= uint8_t(~(SOUNDCPU_NMI_PENDING | SOUNDCPU_IFF1 | SOUNDCPU_HALTED));
+    step_r(cpu);
+    cpu->cycles += 11;
+    call(cpu, 0x0066);
+    return;
+  }
+  if ((cpu->flags & (SOUNDCPU_IFF1 | SOUNDCPU_IRQ_LINE)) != (SOUNDCPU_IFF1 | SOUNDCPU_IRQ_LINE)) return;
+  cpu->flags &= uint8_t(~(SOUNDCPU_IFF1 | SOUNDCPU_IFF2 | SOUNDCPU_HALTED | SOUNDCPU_IRQ_LINE |
+                          SOUNDCPU_NMI_PENDING));
+  step_r(cpu);
+  switch (cpu->int_mode) {
+    case 0:
+      // The device's byte runs as an opcode; 0 (this board) is a NOP.
+      cpu->cycles += 11;
+      soundcpu_exec_main(cpu, cpu->int_data);
+      break;
+    case 1:
+      cpu->cycles += 13;
+      call(cpu, 0x0038);
+      break;
+    case 2: {
+      cpu->cycles += 19;
+      uint16_t vector = pair(cpu->i, cpu->int_data);
+      call(cpu, read16(cpu, vector));
+      break;
+    }
+    default:
+      std::fprintf(stderr, "unsupported interrupt mode %d\n", cpu->int_mode);
+      break;
+  }
+}
+
+}  // namespace
+
+void soundcpu_step(sound_cpu* cpu) {
+  if (cpu->flags & SOUNDCPU_HALTED) {
+    cpu->cycles += 4;  // idling on HALT, no fetch
+    step_r(cpu);
+  } else {
+    soundcpu_exec_main(cpu, fetch8(cpu));
+  }
+  if (cpu->ei_delay) {
+    // EI takes effect after the next instruction: nothing is taken now.
+    if (--cpu->ei_delay == 0) cpu->flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
+    return;
+  }
+  if (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)) take_interrupt(cpu);
+}
