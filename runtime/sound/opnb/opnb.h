@@ -118,6 +118,8 @@ class opnb_chip {
   void engine_timer_expired(uint32_t timer);
 
  private:
+  void reset_state();
+  uint32_t timer_duration(uint32_t timer) const;
   void write_part_a(uint8_t reg, uint8_t data);
   void write_part_b(uint8_t reg, uint8_t data);
   uint8_t status_flags() const;  // ADPCM end flags as port 2 shows them
@@ -127,7 +129,9 @@ class opnb_chip {
   uint32_t address_ = 0;      // bit 8 set: the address was written through port 2
   uint8_t regs_a_[256] = {};  // last value written to each register of part A
   uint8_t regs_b_[256] = {};
+  uint8_t mode_ = 0;          // register 0x27 as the engine last took it
   uint8_t timer_status_ = 0;  // bit 0 timer A overflowed, bit 1 timer B
+  uint8_t end_flags_ = 0;     // bits 0-5 ADPCM-A channels, bit 7 ADPCM-B
   bool irq_state_ = false;
   uint8_t flag_mask_ = 0;     // register 0x1C: hidden end flags
   bool adpcm_b_flag_clear_pending_ = false;

@@ -77,6 +77,7 @@ struct opnb_fm_operator {
   uint8_t rate[4] = {};    // effective rate (0-63) of each envelope state
   uint32_t sl_att = 0;     // sustain level as an attenuation
   uint32_t tl_att = 0;     // total level as an attenuation
+  uint32_t env_out = 0x3FF;  // shown envelope plus total level, before the LFO
   bool key = false;
   bool ssg_inverted = false;
 };

@@ -67,5 +67,6 @@ class opnb_ssg {
   bool env_holding_ = false;
   uint32_t env_level_ = 0;     // 0..31
   bool half_tick_ = false;     // the previous sample ended halfway through a tick
-  int32_t half_level_ = 0;     // the level of that tick
+  int32_t amplitude_[3] = {};  // each channel's level when its gate is open
+  uint32_t gate_mask_[3] = {}; // tone and noise bits that must be high (mixer)
 };
