@@ -55,6 +55,9 @@ void soundcpu_reset(sound_cpu* cpu);
 // pending interrupt.
 void soundcpu_step(sound_cpu* cpu);
 void soundcpu_raise_nmi(sound_cpu* cpu);
+// After a step: takes a pending NMI, or the maskable interrupt when IFF1
+// and the line are set.
+void soundcpu_take_interrupt(sound_cpu* cpu);
 
 // The instruction groups; all but the first are entered from it.
 void soundcpu_exec_main(sound_cpu* cpu, uint8_t opcode);

@@ -1,5 +1,4 @@
-// Z80 reset, the step that runs one instruction and then takes a pending
-// interrupt, and the non-maskable interrupt request.
+// Z80 reset, interrupt acceptance and the non-maskable interrupt request.
 #include <cstdio>
 #include <cstring>
 
@@ -17,9 +16,7 @@ void soundcpu_reset(sound_cpu* cpu) {
 
 void soundcpu_raise_nmi(sound_cpu* cpu) { cpu->flags |= SOUNDCPU_NMI_PENDING; }
 
-namespace {
-
-void take_interrupt(sound_cpu* cpu) {
+void soundcpu_take_interrupt(sound_cpu* cpu) {
   if (cpu->flags & SOUNDCPU_NMI_PENDING) {
     // IFF2 keeps its value so that RETN can restore IFF1.
     cpu->flags &= uint8_t(~(SOUNDCPU_NMI_PENDING | SOUNDCPU_IFF1 | SOUNDCPU_HALTED));
@@ -52,21 +49,4 @@ void take_interrupt(sound_cpu* cpu) {
       std::fprintf(stderr, "unsupported interrupt mode %d\n", cpu->int_mode);
       break;
   }
-}
-
-}  // namespace
-
-void soundcpu_step(sound_cpu* cpu) {
-  if (cpu->flags & SOUNDCPU_HALTED) {
-    cpu->cycles += 4;  // idling on HALT, no fetch
-    step_r(cpu);
-  } else {
-    soundcpu_exec_main(cpu, fetch8(cpu));
-  }
-  if (cpu->ei_delay) {
-    // EI takes effect after the next instruction: nothing is taken now.
-    if (--cpu->ei_delay == 0) cpu->flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
-    return;
-  }
-  if (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)) take_interrupt(cpu);
 }

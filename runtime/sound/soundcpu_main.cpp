@@ -1,4 +1,5 @@
-// The unprefixed Z80 instructions, one case per opcode.
+// The unprefixed Z80 instructions, one case per opcode, and the step that
+// runs one instruction and then takes a pending interrupt.
 #include "sound/soundcpu.h"
 #include "sound/soundcpu_ops.h"
 
@@ -73,7 +74,9 @@ void swap(uint8_t& x, uint8_t& y) {
 
 }  // namespace
 
-void soundcpu_exec_main(sound_cpu* cpu, uint8_t op) {
+// The body is inlined into the step below, the hot path, and shared with
+// the callers that run an opcode of their own (prefixes, interrupt mode 0).
+[[gnu::always_inline]] inline void exec_main(sound_cpu* cpu, uint8_t op) {
   cpu->cycles += soundcpu_cycles_main[op];
   step_r(cpu);
   switch (op) {
@@ -277,4 +280,21 @@ void soundcpu_exec_main(sound_cpu* cpu, uint8_t op) {
     case 0xFB: cpu->ei_delay = 1; break;
     case 0xFD: soundcpu_exec_index(cpu, fetch8(cpu), &cpu->iy); break;
   }
+}
+
+void soundcpu_exec_main(sound_cpu* cpu, uint8_t op) { exec_main(cpu, op); }
+
+void soundcpu_step(sound_cpu* cpu) {
+  if (cpu->flags & SOUNDCPU_HALTED) [[unlikely]] {
+    cpu->cycles += 4;  // idling on HALT, no fetch
+    step_r(cpu);
+  } else {
+    exec_main(cpu, fetch8(cpu));
+  }
+  if (cpu->ei_delay) [[unlikely]] {
+    // EI takes effect after the next instruction: nothing is taken now.
+    if (--cpu->ei_delay == 0) cpu->flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
+    return;
+  }
+  if (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)) [[unlikely]] soundcpu_take_interrupt(cpu);
 }

@@ -26,13 +26,13 @@ constexpr double samples_per_frame = sample_rate / 59.185606;
 constexpr int64_t cpu_cycles_per_frame = 202752;
 
 // Runs the built program with these arguments; its exit code.
-int run_program(const std::vector<std::string>& args) {
+int run_program(const std::vector<std::string>& args, const char* stderr_path = "/dev/null") {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, stderr_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid;
   int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -118,6 +118,46 @@ TEST(TestCartridgeSound, RecordingHoldsEachSoundAtItsPitch) {
     }
   }
   EXPECT_LT(rms(left_channel(wav, 430, 450)), 10.0) << "every sound has ended";
+}
+
+// A copy of the built ROM set with one file replaced.
+std::string rom_set_with(const temp_dir& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  const char* files[] = {"sys-main.bin", "sys-fix.bin", "sys-snd.bin", "sys-zoom.bin", "testcart-prog.bin",
+                         "testcart-fix.bin", "testcart-snd.bin", "testcart-gfx1.bin", "testcart-gfx2.bin",
+                         "testcart-gfx3.bin", "testcart-gfx4.bin", "testcart-gfx5.bin", "testcart-gfx6.bin",
+                         "testcart-gfx7.bin", "testcart-gfx8.bin", "testcart-pcm1.bin", "testcart-pcm2.bin",
+                         "testcart-pcm3.bin", "testcart-pcm4.bin"};
+  for (const char* f : files) write_file(dir.file(f), read_file(std::string(VSK_BINARY_DIR "/testcart-roms/") + f));
+  write_file(dir.file(name), bytes);
+  return dir.path;
+}
+
+std::string text_of(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST(TestCartridgeSound, SoundRomsOfBadSizes) {
+  // An empty cartridge sound program cannot be addressed: refused.
+  temp_dir empty;
+  std::string roms = rom_set_with(empty, "testcart-snd.bin", {});
+  EXPECT_EQ(run_program({VSK_TESTCART_PROGRAM, "--rom-path", roms, "--headless", "--frames", "10"},
+                        empty.file("err.txt").c_str()),
+            1);
+  EXPECT_NE(text_of(read_file(empty.file("err.txt"))).find("error: the cartridge's sound ROM is empty"),
+            std::string::npos);
+  // A short system sound program is filled up with zeros and runs.
+  temp_dir short_system;
+  std::vector<uint8_t> head = read_file(VSK_BINARY_DIR "/testcart-roms/sys-snd.bin");
+  head.resize(0x100);
+  roms = rom_set_with(short_system, "sys-snd.bin", head);
+  EXPECT_EQ(run_program({VSK_TESTCART_PROGRAM, "--rom-path", roms, "--headless", "--frames", "60", "--wav",
+                         short_system.file("a.wav")}),
+            0);
+  // A cartridge sound program of an odd size runs too (its bank windows
+  // then show other code, which the status reply would report).
+  temp_dir odd;
+  std::vector<uint8_t> cart = read_file(VSK_BINARY_DIR "/testcart-roms/testcart-snd.bin");
+  cart.resize(0x3001);
+  roms = rom_set_with(odd, "testcart-snd.bin", cart);
+  EXPECT_EQ(run_program({VSK_TESTCART_PROGRAM, "--rom-path", roms, "--headless", "--frames", "120"}), 0);
 }
 
 TEST(TestCartridgeSound, ReplyLatchAnswersEachCommand) {
