@@ -137,6 +137,7 @@ class opnb_chip {
   bool adpcm_b_flag_clear_pending_ = false;
   uint32_t csm_key_pending_ = 0;  // CSM: key channel 3 off again after one sample
   uint64_t sample_index_ = 0;     // samples generated since reset
+  uint32_t nibble_phase_ = 0;     // ADPCM-A decodes when 0: every third sample from reset
 
   opnb_fm fm_;
   opnb_ssg ssg_;

@@ -17,14 +17,20 @@ int32_t opnb_adpcm_a_scale(int32_t value, uint32_t attenuation) {
   return ((value * 15 * static_cast<int32_t>(16 - step)) >> (7 + octave)) * 4;
 }
 
-void opnb_adpcm_a::reset() { *this = opnb_adpcm_a{}; }
+void opnb_adpcm_a::reset() {
+  *this = opnb_adpcm_a{};
+  t_ = &opnb_tables();
+}
 
 void opnb_adpcm_a::update_output(uint32_t c) {
   channel& ch = ch_[c];
   uint32_t att = (31 - regs_.level(c)) + (63 - regs_.total_level());
   int32_t out = opnb_adpcm_a_scale(ch.value, att);
-  ch.out_left = regs_.left(c) ? out : 0;
-  ch.out_right = regs_.right(c) ? out : 0;
+  int32_t l = regs_.left(c) ? out : 0, r = regs_.right(c) ? out : 0;
+  sum_left_ += l - ch.out_left;
+  sum_right_ += r - ch.out_right;
+  ch.out_left = l;
+  ch.out_right = r;
 }
 
 void opnb_adpcm_a::write(uint32_t reg, uint8_t data) {
@@ -53,7 +59,7 @@ void opnb_adpcm_a::write(uint32_t reg, uint8_t data) {
 uint32_t opnb_adpcm_a::generate(opnb_interface& intf, bool decode, int32_t& left, int32_t& right) {
   uint32_t ended = 0;
   if (decode) {
-    const opnb_table_set& t = opnb_tables();
+    const opnb_table_set& t = *t_;
     for (uint32_t c = 0; c < channels; c++) {
       channel& ch = ch_[c];
       if (!ch.playing) continue;
@@ -75,9 +81,7 @@ uint32_t opnb_adpcm_a::generate(opnb_interface& intf, bool decode, int32_t& left
       update_output(c);
     }
   }
-  for (const channel& ch : ch_) {
-    left += ch.out_left;
-    right += ch.out_right;
-  }
+  left += sum_left_;
+  right += sum_right_;
   return ended;
 }

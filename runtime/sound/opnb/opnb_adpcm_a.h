@@ -56,4 +56,6 @@ class opnb_adpcm_a {
 
   opnb_adpcm_a_regs regs_;
   channel ch_[channels];
+  int32_t sum_left_ = 0, sum_right_ = 0;  // of the channels' outputs
+  const struct opnb_table_set* t_ = nullptr;
 };

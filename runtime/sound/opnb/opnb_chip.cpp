@@ -42,6 +42,7 @@ void opnb_chip::reset_state() {
   adpcm_b_flag_clear_pending_ = false;
   csm_key_pending_ = 0;
   sample_index_ = 0;
+  nibble_phase_ = 0;
   fm_.reset();
   ssg_.reset();
   adpcm_a_.reset();
@@ -179,7 +180,8 @@ void opnb_chip::generate(opnb_output* out, uint32_t count) {
     fm_.generate(fm_channel_mask, left, right);
     left >>= 1;  // 14-bit operators reach the output at half scale
     right >>= 1;
-    bool decode = sample_index_ % opnb_adpcm_a::samples_per_nibble == 0;
+    bool decode = nibble_phase_ == 0;
+    if (++nibble_phase_ == opnb_adpcm_a::samples_per_nibble) nibble_phase_ = 0;
     end_flags_ |= static_cast<uint8_t>(adpcm_a_.generate(intf_, decode, left, right));
     if (adpcm_b_.generate(intf_, left, right)) end_flags_ |= adpcm_b_flag;
     out[n].data[0] = clamp16(left);

@@ -45,6 +45,7 @@ void refresh_env_out(opnb_fm_operator& op) {
 }  // namespace
 
 void opnb_fm::reset() {
+  t_ = &opnb_tables();
   for (auto& c : ch_) c = opnb_fm_channel{};
   for (auto& c : ch_)
     for (auto& op : c.op) refresh_env_out(op);
@@ -60,7 +61,7 @@ void opnb_fm::reset() {
 }
 
 void opnb_fm::update_operator(opnb_fm_operator& op) {
-  const opnb_table_set& t = opnb_tables();
+  const opnb_table_set& t = *t_;
   op.keycode = keycode(op.fnum, op.block);
   op.phase_inc = phase_increment(t, op, op.fnum);
   uint32_t ksr = op.keycode >> (3 - op.regs.key_scale());
@@ -76,6 +77,7 @@ void opnb_fm::update_operator(opnb_fm_operator& op) {
   uint32_t sl = op.regs.sustain_level();
   op.sl_att = (sl == 15 ? 31 : sl) << 5;
   op.tl_att = op.regs.total_level() << 3;
+  op.am_mask = op.regs.am_on() ? ~0u : 0u;
   refresh_env_out(op);
 }
 
@@ -92,6 +94,7 @@ void opnb_fm::update_frequency(opnb_fm_channel& ch, uint32_t slot) {
     }
     update_operator(op);
   }
+  ch.pm_step = ~0u;
 }
 
 void opnb_fm::write(uint32_t part, uint32_t reg, uint8_t data) {
@@ -111,6 +114,7 @@ void opnb_fm::write(uint32_t part, uint32_t reg, uint8_t data) {
       case 0x90: op.regs.ssg_eg = data; break;
     }
     update_operator(op);
+    ch.pm_step = ~0u;
     return;
   }
   switch (reg & 0xFC) {
@@ -139,6 +143,7 @@ void opnb_fm::write(uint32_t part, uint32_t reg, uint8_t data) {
       break;
     case 0xB4:
       ch.regs.pan_ams_pms = data;
+      ch.pm_step = ~0u;
       break;
   }
 }
@@ -189,7 +194,7 @@ void opnb_fm::csm_key(bool on) {
 }
 
 void opnb_fm::clock_envelopes(uint32_t mask) {
-  const opnb_table_set& t = opnb_tables();
+  const opnb_table_set& t = *t_;
   eg_counter_++;
   for (uint32_t s = 0; s < channel_slots; s++) {
     if (!(mask >> s & 1)) continue;
@@ -241,14 +246,14 @@ void opnb_fm::clock_envelopes(uint32_t mask) {
 
 void opnb_fm::clock_lfo() {
   if (!(lfo_reg_ & 8)) return;
-  if (++lfo_sub_ >= opnb_tables().lfo_period[lfo_reg_ & 7]) {
+  if (++lfo_sub_ >= t_->lfo_period[lfo_reg_ & 7]) {
     lfo_sub_ = 0;
     lfo_counter_ = (lfo_counter_ + 1) & 127;
   }
 }
 
 void opnb_fm::generate(uint32_t mask, int32_t& left, int32_t& right) {
-  const opnb_table_set& t = opnb_tables();
+  const opnb_table_set& t = *t_;
   clock_lfo();
   if (eg_divider_ == 0) clock_envelopes(mask);
   if (++eg_divider_ == 3) eg_divider_ = 0;
@@ -274,23 +279,32 @@ void opnb_fm::generate(uint32_t mask, int32_t& left, int32_t& right) {
 
     static const uint32_t am_shift[4] = {31, 3, 1, 0};
     uint32_t am = ch.regs.ams() ? am_wave >> am_shift[ch.regs.ams()] : 0;
-    uint32_t inc[4];
     uint32_t pms = lfo_on ? ch.regs.pms() : 0;
-    for (uint32_t i = 0; i < 4; i++) {
-      if (pms && pm_level) {
+    uint32_t pm_key = (pms && pm_level) ? pm_step : 0x100;  // 0x100: unmodulated
+    if (ch.pm_step != pm_key) {
+      // The increments change only with the LFO step or the registers.
+      ch.pm_step = pm_key;
+      for (uint32_t i = 0; i < 4; i++) {
+        if (pm_key == 0x100) {
+          op[i].pm_inc = op[i].phase_inc;
+          continue;
+        }
         uint32_t off = ((op[i].fnum & 0x7F0) * t.pm_scale[pms][pm_level]) >> 16;
         uint32_t f = pm_negative ? op[i].fnum - off : op[i].fnum + off;
-        inc[i] = phase_increment(t, op[i], f & 0xFFF);
-      } else {
-        inc[i] = op[i].phase_inc;
+        op[i].pm_inc = phase_increment(t, op[i], f & 0xFFF);
       }
     }
+    // Envelope plus LFO needs no clamp: from 13 octaves of attenuation the
+    // shift leaves nothing, and the sum stays far below 32 octaves.
     auto calc = [&](uint32_t i, int32_t mod) -> int32_t {
-      uint32_t env = op[i].env_out + (op[i].regs.am_on() ? am : 0);
-      if (env > max_att) env = max_att;
+      uint32_t env = op[i].env_out + (am & op[i].am_mask);
       uint32_t idx = ((op[i].phase >> 10) + static_cast<uint32_t>(mod)) & 0x3FF;
-      op[i].phase = (op[i].phase + inc[i]) & phase_mask;
-      return t.op_out[t.sin_log[idx] + (env << 2)];
+      op[i].phase = (op[i].phase + op[i].pm_inc) & phase_mask;
+      uint32_t sl = t.sin_log[idx];
+      uint32_t a = (sl & 0x1FFF) + (env << 2);
+      int32_t mag = t.exp_value[a & 0xFF] >> (a >> 8);
+      int32_t neg = -static_cast<int32_t>(sl >> 13);  // 0 or -1
+      return (mag ^ neg) - neg;
     };
 
     uint32_t fb = ch.regs.feedback();

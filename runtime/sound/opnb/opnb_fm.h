@@ -78,6 +78,8 @@ struct opnb_fm_operator {
   uint32_t sl_att = 0;     // sustain level as an attenuation
   uint32_t tl_att = 0;     // total level as an attenuation
   uint32_t env_out = 0x3FF;  // shown envelope plus total level, before the LFO
+  uint32_t am_mask = 0;      // all ones when amplitude modulation is on
+  uint32_t pm_inc = 0;       // phase increment under the LFO's current step (or none)
   bool key = false;
   bool ssg_inverted = false;
 };
@@ -87,6 +89,7 @@ struct opnb_fm_channel {
   opnb_fm_operator op[4];  // S1, S2, S3, S4
   uint32_t fnum = 0, block = 0;  // from 0xA0/0xA4
   int32_t fb_out[2] = {};        // S1's last two outputs, for feedback
+  uint32_t pm_step = ~0u;        // LFO step the operators' pm_inc were made for (0x100 none)
 };
 
 class opnb_fm {
@@ -119,6 +122,7 @@ class opnb_fm {
   void clock_envelopes(uint32_t mask);
   void clock_lfo();
 
+  const struct opnb_table_set* t_ = nullptr;
   opnb_fm_channel ch_[channel_slots];
   uint8_t fnum_latch_[2] = {};   // 0xA4-0xA6, per part
   uint8_t fnum3_latch_[2] = {};  // 0xAC-0xAE, per part

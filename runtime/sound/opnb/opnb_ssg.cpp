@@ -39,7 +39,11 @@ void opnb_ssg::refresh_levels() {
     // Bit 0 the tone, bit 1 the noise: a channel sounds while every enabled
     // source is high; with both off it holds its level.
     gate_mask_[ch] = (regs_.tone_off(ch) ? 0u : 1u) | (regs_.noise_off(ch) ? 0u : 2u);
+    tone_period_[ch] = at_least_one(regs_.tone_period(ch));
   }
+  noise_period_ = 2 * at_least_one(regs_.noise_period());
+  env_period_ = at_least_one(regs_.envelope_period());
+  level_ = level();
 }
 
 int32_t opnb_ssg::level() const {
@@ -52,20 +56,55 @@ int32_t opnb_ssg::level() const {
   return sum;
 }
 
-void opnb_ssg::tick() {
+// Ticks until a counter next fires: the level holds until then. A counter
+// fires on the tick that brings it to its period (at once when a smaller
+// period was written meanwhile).
+uint32_t opnb_ssg::ticks_to_event() const {
+  auto left = [](uint32_t count, uint32_t period) { return count + 1 >= period ? 1 : period - count; };
+  uint32_t n = left(tone_count_[0], tone_period_[0]);
+  uint32_t m = left(tone_count_[1], tone_period_[1]);
+  n = m < n ? m : n;
+  m = left(tone_count_[2], tone_period_[2]);
+  n = m < n ? m : n;
+  m = left(noise_count_, noise_period_);
+  n = m < n ? m : n;
+  if (!env_holding_) {
+    m = left(env_count_, env_period_);
+    n = m < n ? m : n;
+  }
+  return n;
+}
+
+// `ticks` never passes the next event, so each counter fires at most once.
+void opnb_ssg::advance(uint32_t ticks) {
+  bool changed = false;
   for (uint32_t ch = 0; ch < 3; ch++) {
-    if (++tone_count_[ch] >= at_least_one(regs_.tone_period(ch))) {
+    tone_count_[ch] += ticks;
+    if (tone_count_[ch] >= tone_period_[ch]) {
       tone_count_[ch] = 0;
       tone_out_[ch] ^= 1;
+      changed = true;
     }
   }
-  if (++noise_count_ >= 2 * at_least_one(regs_.noise_period())) {
+  noise_count_ += ticks;
+  if (noise_count_ >= noise_period_) {
     noise_count_ = 0;
     step_noise();
+    changed = true;
   }
-  if (env_holding_) return;
-  if (++env_count_ < at_least_one(regs_.envelope_period())) return;
-  env_count_ = 0;
+  if (!env_holding_) {
+    env_count_ += ticks;
+    if (env_count_ >= env_period_) {
+      env_count_ = 0;
+      step_envelope();
+      refresh_levels();
+      return;
+    }
+  }
+  if (changed) level_ = level();
+}
+
+void opnb_ssg::step_envelope() {
   if (++env_step_ > 31) {
     if (!regs_.env_continue()) {
       env_holding_ = true;
@@ -81,7 +120,6 @@ void opnb_ssg::tick() {
   } else {
     env_level_ = env_attack_ ? env_step_ : 31 - env_step_;
   }
-  refresh_levels();
 }
 
 int32_t opnb_ssg::generate() {
@@ -89,14 +127,17 @@ int32_t opnb_ssg::generate() {
   // and the tick split between two samples 1 in each, over 9 in all.
   int32_t sum = 0;
   if (half_tick_) {
-    sum += level();
-    tick();
+    sum += level_;
+    advance(1);
   }
-  for (int i = 0; i < 4; i++) {
-    sum += 2 * level();
-    tick();
+  for (uint32_t whole = 4; whole;) {
+    uint32_t n = ticks_to_event();
+    n = n < whole ? n : whole;
+    sum += 2 * static_cast<int32_t>(n) * level_;
+    advance(n);
+    whole -= n;
   }
-  if (!half_tick_) sum += level();
+  if (!half_tick_) sum += level_;
   half_tick_ = !half_tick_;
   return sum / 9;
 }

@@ -52,7 +52,9 @@ class opnb_ssg {
   }
 
  private:
-  void tick();
+  void advance(uint32_t ticks);
+  uint32_t ticks_to_event() const;
+  void step_envelope();
   int32_t level() const;
   void refresh_levels();
 
@@ -69,4 +71,10 @@ class opnb_ssg {
   bool half_tick_ = false;     // the previous sample ended halfway through a tick
   int32_t amplitude_[3] = {};  // each channel's level when its gate is open
   uint32_t gate_mask_[3] = {}; // tone and noise bits that must be high (mixer)
+  // Periods in ticks as the counters compare them (0 read as 1, noise
+  // doubled), and the summed level of the current tick.
+  uint32_t tone_period_[3] = {1, 1, 1};
+  uint32_t noise_period_ = 2;
+  uint32_t env_period_ = 1;
+  int32_t level_ = 0;
 };

@@ -22,12 +22,7 @@ void build_operator(opnb_table_set& t) {
   }
   int exp_rom[256];
   for (int i = 0; i < 256; i++) exp_rom[i] = static_cast<int>(std::lround((std::pow(2.0, i / 256.0) - 1.0) * 1024.0));
-  for (int a = 0; a < 0x4000; a++) {
-    int att = a & 0x1FFF;
-    int shift = att >> 8;
-    int mag = shift >= 13 ? 0 : ((exp_rom[255 - (att & 0xFF)] + 1024) << 2) >> shift;
-    t.op_out[a] = static_cast<int16_t>((a & 0x2000) ? -mag : mag);
-  }
+  for (int i = 0; i < 256; i++) t.exp_value[i] = (exp_rom[255 - i] + 1024) << 2;
 }
 
 // Envelope rates: rate r moves once every 2^(11 - r/4) envelope ticks below

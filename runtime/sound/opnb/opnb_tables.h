@@ -4,9 +4,10 @@
 #include <cstdint>
 
 struct opnb_table_set {
-  // Operator output for (sine-log value + sign << 13) + attenuation << 2:
-  // 14-bit signed, 0 below 13 octaves of attenuation.
-  int16_t op_out[0x4000];
+  // Operator output magnitude for the fraction (low 8 bits) of a total
+  // attenuation in 4.8 fixed point; shifted right by its octave it is the
+  // 13-bit magnitude of the operator's output (0 from octave 13 on).
+  int32_t exp_value[256];
   // Sine log for a 10-bit phase: -log2(sin) in 4.8 fixed point, plus 0x2000
   // in the negative half wave.
   uint16_t sin_log[1024];
