@@ -14,6 +14,8 @@ void opnb_ssg::reset() {
 }
 
 void opnb_ssg::write(uint32_t reg, uint8_t data) {
+  catch_up();
+  next_event_ = 0;
   reg &= 15;
   regs_.r[reg] = data;
   if (reg == 13) {
@@ -122,9 +124,27 @@ void opnb_ssg::step_envelope() {
   }
 }
 
+// The ticks run lazily never reach an event, so each counter just moves on.
+void opnb_ssg::catch_up() {
+  if (!lazy_ticks_) return;
+  for (uint32_t& c : tone_count_) c += lazy_ticks_;
+  noise_count_ += lazy_ticks_;
+  if (!env_holding_) env_count_ += lazy_ticks_;
+  lazy_ticks_ = 0;
+}
+
 int32_t opnb_ssg::generate() {
   // 4.5 ticks per sample: counted in half ticks, each full tick weighs 2
   // and the tick split between two samples 1 in each, over 9 in all.
+  uint32_t ticks = half_tick_ ? 5 : 4;
+  if (next_event_ > ticks) {
+    // Nothing fires during this sample: its level is the current one.
+    lazy_ticks_ += ticks;
+    next_event_ -= ticks;
+    half_tick_ = !half_tick_;
+    return level_;
+  }
+  catch_up();
   int32_t sum = 0;
   if (half_tick_) {
     sum += level_;
@@ -139,5 +159,6 @@ int32_t opnb_ssg::generate() {
   }
   if (!half_tick_) sum += level_;
   half_tick_ = !half_tick_;
+  next_event_ = ticks_to_event();
   return sum / 9;
 }

@@ -55,6 +55,7 @@ class opnb_ssg {
   void advance(uint32_t ticks);
   uint32_t ticks_to_event() const;
   void step_envelope();
+  void catch_up();
   int32_t level() const;
   void refresh_levels();
 
@@ -77,4 +78,8 @@ class opnb_ssg {
   uint32_t noise_period_ = 2;
   uint32_t env_period_ = 1;
   int32_t level_ = 0;
+  // Ticks run since the counters were last brought up to date, and ticks
+  // from then until the next counter fires (0: not known).
+  uint32_t lazy_ticks_ = 0;
+  uint32_t next_event_ = 0;
 };
