@@ -1,6 +1,7 @@
 // The sound board as the 68000 sees it: set-up and reset, the catch-up that
 // runs the Z80 to the 68000's time, the command and reply latches and the
 // choice of sound program.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,14 @@ namespace {
 constexpr uint16_t irq_entry = 0x0038, nmi_entry = 0x0066;
 constexpr int64_t cpu_cycles_per_frame = 202752;
 constexpr uint32_t commands_traced_max = 400;
+constexpr int64_t idle_step_cycles = 4;
+constexpr int64_t max_idle_steps = 1 << 20;
+
+// Halted with no interrupt to take: each step only idles.
+bool halted_without_interrupt(const sound_cpu& cpu, bool irq) {
+  if (!(cpu.flags & SOUNDCPU_HALTED) || cpu.ei_delay || (cpu.flags & SOUNDCPU_NMI_PENDING)) return false;
+  return !(irq && (cpu.flags & SOUNDCPU_IFF1));
+}
 
 long long trace_frame() { return (long long)(cpu_cycles / cpu_cycles_per_frame); }
 
@@ -76,8 +85,20 @@ void sound_sync() {
   int64_t target = cpu_cycles / cpu_cycles_per_z80_cycle;
   sound_cpu& cpu = b.cpu;
   while (b.z80_clock < target) {
-    if (sound_ym_irq_line()) cpu.flags |= SOUNDCPU_IRQ_LINE;
+    bool irq = sound_ym_irq_line();
+    if (irq) cpu.flags |= SOUNDCPU_IRQ_LINE;
     else cpu.flags &= uint8_t(~SOUNDCPU_IRQ_LINE);
+    if (halted_without_interrupt(cpu, irq)) {
+      // Nothing can change before the next timer overflow or the target:
+      // the idle steps up to there in one go, as many as one by one.
+      int64_t until = std::min({target, b.timer_a_deadline, b.timer_b_deadline});
+      int64_t steps = (until - b.z80_clock + idle_step_cycles - 1) / idle_step_cycles;
+      steps = std::clamp<int64_t>(steps, 1, max_idle_steps);
+      soundcpu_idle(&cpu, uint32_t(steps));
+      b.z80_clock += steps * idle_step_cycles;
+      if (b.z80_clock >= b.timer_a_deadline || b.z80_clock >= b.timer_b_deadline) sound_timer_update();
+      continue;
+    }
     uint16_t pc_before = cpu.pc;
     uint32_t cycles_before = cpu.cycles;
     soundcpu_step(&cpu);

@@ -55,6 +55,9 @@ void soundcpu_reset(sound_cpu* cpu);
 // pending interrupt.
 void soundcpu_step(sound_cpu* cpu);
 void soundcpu_raise_nmi(sound_cpu* cpu);
+// Idle steps while halted, n at once: what n calls of soundcpu_step do
+// while no interrupt is taken (4 cycles and one step of R each).
+void soundcpu_idle(sound_cpu* cpu, uint32_t n);
 // After a step: takes a pending NMI, or the maskable interrupt when IFF1
 // and the line are set.
 void soundcpu_take_interrupt(sound_cpu* cpu);

@@ -16,6 +16,11 @@ void soundcpu_reset(sound_cpu* cpu) {
 
 void soundcpu_raise_nmi(sound_cpu* cpu) { cpu->flags |= SOUNDCPU_NMI_PENDING; }
 
+void soundcpu_idle(sound_cpu* cpu, uint32_t n) {
+  cpu->cycles += 4 * n;
+  cpu->r = static_cast<uint8_t>((cpu->r & 0x80) | ((cpu->r + n) & 0x7F));
+}
+
 void soundcpu_take_interrupt(sound_cpu* cpu) {
   if (cpu->flags & SOUNDCPU_NMI_PENDING) {
     // IFF2 keeps its value so that RETN can restore IFF1.

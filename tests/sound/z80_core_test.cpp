@@ -117,6 +117,15 @@ TEST(Z80Core, HaltIdlesAndCountsR) {
   EXPECT_EQ(step(m.get()), 4u);
   EXPECT_EQ(m->cpu.r, 0x00) << "low 7 bits wrap";
   EXPECT_EQ(m->cpu.pc, 1) << "no fetch while halted";
+  // Idling many steps at once matches stepping them.
+  auto stepped = load({0x76});
+  stepped->cpu.r = 0x85;
+  step(stepped.get());
+  sound_cpu idled = stepped->cpu;
+  for (int i = 0; i < 300; i++) step(stepped.get());
+  soundcpu_idle(&idled, 300);
+  EXPECT_EQ(idled.r, stepped->cpu.r);
+  EXPECT_EQ(idled.cycles, stepped->cpu.cycles);
   // An interrupt ends it and returns behind the HALT.
   m->cpu.int_mode = 1;
   m->cpu.sp = 0x8000;
