@@ -104,6 +104,23 @@ TEST(OpnbAdpcmA, ChannelLevelAndTotalLevelAddTheirAttenuation) {
   }
 }
 
+TEST(OpnbAdpcmA, PanBitSevenIsLeftAndBitSixRight) {
+  struct row {
+    uint8_t pan;
+    bool left, right;
+  };
+  static const row rows[] = {{0xC0, true, true}, {0x80, true, false}, {0x40, false, true}, {0x00, false, false}};
+  for (const row& r : rows) {
+    opnb_fixture f;
+    f.host.rom.assign(256, 0x77);
+    key_channel(f, 0, 63);
+    f.write_b(0x08, static_cast<uint8_t>(r.pan | 31));
+    opnb_output o = f.step();
+    EXPECT_EQ(o.data[0], r.left ? 224 : 0) << int(r.pan);
+    EXPECT_EQ(o.data[1], r.right ? 224 : 0) << int(r.pan);
+  }
+}
+
 TEST(OpnbAdpcmB, LevelRule) {
   EXPECT_EQ(opnb_adpcm_b_scale(32767, 0xFF), 16319);
   EXPECT_EQ(opnb_adpcm_b_scale(-32768, 0xFF), -16320);
@@ -136,6 +153,18 @@ TEST(OpnbAdpcmB, DeltaNSetsTheNibbleRateAndValuesAreInterpolated) {
                                    opnb_adpcm_b_scale((a + b) / 2, 0xFF)};
   EXPECT_EQ(v, expected);
   EXPECT_EQ(f.host.reads[2], 2u);
+}
+
+TEST(OpnbAdpcmB, PanBitSevenIsLeftAndBitSixRight) {
+  for (uint8_t pan : {0x80, 0x40}) {
+    opnb_fixture f;
+    f.host.rom.assign(256, 0x77);
+    start_adpcm_b(f, 0xFFFF);
+    f.write_a(0x11, pan);
+    auto out = f.run(10);
+    EXPECT_NE(out[9].data[pan == 0x80 ? 0 : 1], 0);
+    EXPECT_EQ(out[9].data[pan == 0x80 ? 1 : 0], 0);
+  }
 }
 
 TEST(OpnbAdpcmB, EndFlagInBitSevenClearedByControlWriteOneSampleLater) {

@@ -170,6 +170,56 @@ TEST(OpnbFm, KeyOffReleasesTheOperatorsOfThatChannelOnly) {
   EXPECT_EQ(peak(std::vector<int32_t>(silent.end() - 512, silent.end())), 0);
 }
 
+TEST(OpnbFm, SsgEnvelopeHoldShapesEndLoudOrSilent) {
+  struct row {
+    uint8_t shape;
+    int32_t held_peak;
+  };
+  // Decay to the sweep's end, then hold: plain (silent), alternate
+  // (inverted: loud), attack (inverted from the start: loud), attack and
+  // alternate (silent).
+  static const row rows[] = {{0x09, 0}, {0x0B, 4084}, {0x0D, 4084}, {0x0F, 0}};
+  for (const row& r : rows) {
+    opnb_fixture f;
+    opnb_fm_voice(f, 1, 7, s4_only, fnum_128, block_128, 0);
+    f.write_a(0x6D, 0x1F);  // S4 of slot 1: fastest decay and sustain rates
+    f.write_a(0x7D, 0x1F);
+    f.write_a(0x9D, r.shape);
+    f.write_a(0x28, 0x81);
+    auto v = opnb_fixture::column(f.run(2000), 0);
+    EXPECT_EQ(peak(std::vector<int32_t>(v.end() - 256, v.end())), r.held_peak) << int(r.shape);
+  }
+}
+
+TEST(OpnbFm, SsgEnvelopeRepeatKeepsSweeping) {
+  opnb_fixture f;
+  opnb_fm_voice(f, 1, 7, s4_only, fnum_128, 7, 0);  // one cycle every 16 samples
+  f.write_a(0x6D, 0x1F);
+  f.write_a(0x7D, 0x1F);
+  f.write_a(0x9D, 0x08);
+  f.write_a(0x28, 0x81);
+  auto v = opnb_fixture::column(f.run(4000), 0);
+  int32_t loudest = 0, quietest = 1 << 30;
+  for (size_t i = 2000; i + 16 <= v.size(); i += 16) {
+    int32_t p = peak(std::vector<int32_t>(v.begin() + i, v.begin() + i + 16));
+    loudest = std::max(loudest, p);
+    quietest = std::min(quietest, p);
+  }
+  EXPECT_GT(loudest, 2000);
+  EXPECT_LT(quietest, 100);
+}
+
+TEST(OpnbFm, CsmKeysChannelThreeOnEachTimerAOverflow) {
+  opnb_fixture f;
+  opnb_fm_voice(f, 2, 7, s4_only, fnum_128, block_128, 0);
+  f.write_a(0x27, 0x81);  // CSM, timer A loaded
+  EXPECT_EQ(peak(opnb_fixture::column(f.run(200), 0)), 0);
+  f.chip.engine_timer_expired(0);
+  EXPECT_GT(peak(opnb_fixture::column(f.run(200), 0)), 1000);  // keyed on, then off: releasing
+  f.run(600);
+  EXPECT_EQ(peak(opnb_fixture::column(f.run(200), 0)), 0);
+}
+
 TEST(OpnbFm, AmplitudeModulationFollowsTheLfo) {
   opnb_fixture f;
   f.write_a(0x22, 0x08 | 7);  // LFO on, fastest rate
