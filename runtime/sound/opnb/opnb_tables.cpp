@@ -65,10 +65,11 @@ void build_detune(opnb_table_set& t) {
   }
 }
 
-// LFO: the manual's eight rates (3.98 to 72.2 Hz at 8 MHz) as samples per
-// step of the 128-step counter; phase modulation depths 0 to 80 cents.
+// LFO: the manual's eight rates (3.98, 5.56, 6.02, 6.37, 6.88, 9.63, 48.1
+// and 72.2 Hz at 8 MHz) as samples per step of the 128-step counter
+// (55,555 / 128 / rate); phase modulation depths 0 to 80 cents.
 void build_lfo(opnb_table_set& t) {
-  static const uint32_t period[8] = {108, 77, 71, 67, 62, 44, 8, 5};
+  static const uint32_t period[8] = {109, 78, 72, 68, 63, 45, 9, 6};
   static const double cents[8] = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
   for (int i = 0; i < 8; i++) t.lfo_period[i] = period[i];
   for (int p = 0; p < 8; p++)

@@ -108,6 +108,27 @@ bool same(const std::vector<opnb_output>& a, const std::vector<opnb_output>& b) 
   return true;
 }
 
+TEST(OpnbChip, RandomWritesKeepEveryOutputInRange) {
+  opnb_fixture f;
+  f.host.rom.assign(1000, 0x9C);  // an odd size; most addresses fall past it
+  uint32_t x = 1;
+  auto next = [&x] { return x = x * 1664525u + 1013904223u, x >> 16; };
+  for (int i = 0; i < 40000; i++) {
+    uint32_t port = next() & 3;
+    f.chip.write(port, static_cast<uint8_t>(next()));
+    if (i % 4 == 0) f.chip.engine_timer_expired(next() & 3);
+    for (const opnb_output& o : f.run(next() & 7)) {
+      ASSERT_GE(o.data[0], -32768);
+      ASSERT_LE(o.data[0], 32767);
+      ASSERT_GE(o.data[1], -32768);
+      ASSERT_LE(o.data[1], 32767);
+      ASSERT_GE(o.data[2], 0);
+      ASSERT_LE(o.data[2], 32767);
+    }
+    f.chip.read(next() & 3);
+  }
+}
+
 TEST(OpnbChip, OutputIsAFunctionOfTheWrites) {
   opnb_fixture a, b;
   play_everything(a);
