@@ -11,10 +11,20 @@ int32_t wrap12(int32_t v) { return ((v & 0xFFF) ^ 0x800) - 0x800; }
 // Full gain is 7.5 x the decoder value, kept to a multiple of 4 (the output
 // has 14 significant bits); each unit of attenuation takes 1/16 off within
 // a group of 8 and each group of 8 halves the gain.
+namespace {
+struct adpcm_a_gain {
+  int32_t mul;
+  uint32_t shift;
+};
+adpcm_a_gain gain_for(uint32_t attenuation) {
+  if (attenuation >= silent_attenuation) return {0, 0};
+  return {15 * static_cast<int32_t>(16 - (attenuation & 7)), 7 + (attenuation >> 3)};
+}
+}  // namespace
+
 int32_t opnb_adpcm_a_scale(int32_t value, uint32_t attenuation) {
-  if (attenuation >= silent_attenuation) return 0;
-  uint32_t octave = attenuation >> 3, step = attenuation & 7;
-  return ((value * 15 * static_cast<int32_t>(16 - step)) >> (7 + octave)) * 4;
+  adpcm_a_gain g = gain_for(attenuation);
+  return ((value * g.mul) >> g.shift) * 4;
 }
 
 void opnb_adpcm_a::reset() {
@@ -22,11 +32,20 @@ void opnb_adpcm_a::reset() {
   t_ = &opnb_tables();
 }
 
+void opnb_adpcm_a::update_gain(uint32_t c) {
+  channel& ch = ch_[c];
+  adpcm_a_gain g = gain_for((31 - regs_.level(c)) + (63 - regs_.total_level()));
+  ch.mul = g.mul;
+  ch.shift = g.shift;
+  ch.left_mask = regs_.left(c) ? -1 : 0;
+  ch.right_mask = regs_.right(c) ? -1 : 0;
+  update_output(c);
+}
+
 void opnb_adpcm_a::update_output(uint32_t c) {
   channel& ch = ch_[c];
-  uint32_t att = (31 - regs_.level(c)) + (63 - regs_.total_level());
-  int32_t out = opnb_adpcm_a_scale(ch.value, att);
-  int32_t l = regs_.left(c) ? out : 0, r = regs_.right(c) ? out : 0;
+  int32_t out = ((ch.value * ch.mul) >> ch.shift) * 4;
+  int32_t l = out & ch.left_mask, r = out & ch.right_mask;
   sum_left_ += l - ch.out_left;
   sum_right_ += r - ch.out_right;
   ch.out_left = l;
@@ -53,7 +72,7 @@ void opnb_adpcm_a::write(uint32_t reg, uint8_t data) {
     }
     return;
   }
-  for (uint32_t c = 0; c < channels; c++) update_output(c);
+  for (uint32_t c = 0; c < channels; c++) update_gain(c);
 }
 
 uint32_t opnb_adpcm_a::generate(opnb_interface& intf, bool decode, int32_t& left, int32_t& right) {
@@ -70,8 +89,9 @@ uint32_t opnb_adpcm_a::generate(opnb_interface& intf, bool decode, int32_t& left
         update_output(c);
         continue;
       }
-      uint8_t byte = intf.opnb_external_read(opnb_access::adpcm_a, ch.address >> 1);
-      uint32_t nibble = (ch.address & 1) ? byte & 15 : byte >> 4;  // high nibble first
+      // High nibble first; one fetch serves both nibbles of a byte.
+      if (!(ch.address & 1)) ch.byte = intf.opnb_external_read(opnb_access::adpcm_a, ch.address >> 1);
+      uint32_t nibble = (ch.address & 1) ? ch.byte & 15u : ch.byte >> 4u;
       ch.address++;
       int32_t step = t.adpcm_a_step[ch.step];
       int32_t diff = ((2 * static_cast<int32_t>(nibble & 7) + 1) * step) >> 3;

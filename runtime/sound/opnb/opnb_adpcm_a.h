@@ -51,7 +51,12 @@ class opnb_adpcm_a {
     int32_t value = 0;     // 12-bit signed decoder value
     int32_t step = 0;      // 0..48
     int32_t out_left = 0, out_right = 0;
+    int32_t mul = 0;        // gain: (value x mul) >> shift, then x 4
+    uint32_t shift = 0;
+    int32_t left_mask = 0, right_mask = 0;  // all ones where panned
+    uint8_t byte = 0;       // the sample byte being played
   };
+  void update_gain(uint32_t ch);
   void update_output(uint32_t ch);
 
   opnb_adpcm_a_regs regs_;

@@ -55,8 +55,9 @@ bool opnb_adpcm_b::generate(opnb_interface& intf, int32_t& left, int32_t& right)
       accum_ = 0;
       delta_ = min_delta;
     }
-    uint8_t byte = intf.opnb_external_read(opnb_access::adpcm_b, address_ >> 1);
-    uint32_t nibble = (address_ & 1) ? byte & 15 : byte >> 4;  // high nibble first
+    // High nibble first; one fetch serves both nibbles of a byte.
+    if (!(address_ & 1)) byte_ = intf.opnb_external_read(opnb_access::adpcm_b, address_ >> 1);
+    uint32_t nibble = (address_ & 1) ? byte_ & 15u : byte_ >> 4u;
     address_++;
     prev_ = cur_;
     cur_ = decode(nibble);

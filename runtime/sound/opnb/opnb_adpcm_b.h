@@ -48,4 +48,5 @@ class opnb_adpcm_b {
   int32_t accum_ = 0;     // decoder value, 16-bit signed
   int32_t delta_ = 127;   // step size
   int32_t prev_ = 0, cur_ = 0;  // the last two decoded values, for interpolation
+  uint8_t byte_ = 0;            // the sample byte being played
 };

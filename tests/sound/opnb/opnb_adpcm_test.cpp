@@ -152,7 +152,7 @@ TEST(OpnbAdpcmB, DeltaNSetsTheNibbleRateAndValuesAreInterpolated) {
   std::vector<int32_t> expected = {0, 0, opnb_adpcm_b_scale(a / 2, 0xFF), opnb_adpcm_b_scale(a, 0xFF),
                                    opnb_adpcm_b_scale((a + b) / 2, 0xFF)};
   EXPECT_EQ(v, expected);
-  EXPECT_EQ(f.host.reads[2], 2u);
+  EXPECT_EQ(f.host.reads[2], 1u);  // both nibbles from one byte
 }
 
 TEST(OpnbAdpcmB, PanBitSevenIsLeftAndBitSixRight) {
