@@ -69,6 +69,16 @@ void soundcpu_exec_ed(sound_cpu* cpu, uint8_t opcode);
 void soundcpu_exec_index(sound_cpu* cpu, uint8_t opcode, uint16_t* index);
 void soundcpu_exec_index_cb(sound_cpu* cpu, uint8_t opcode, uint16_t address);
 
+// One pass of the block instructions (the repeating forms run these).
+void soundcpu_ldi(sound_cpu* cpu);
+void soundcpu_ldd(sound_cpu* cpu);
+void soundcpu_cpi(sound_cpu* cpu);
+void soundcpu_cpd(sound_cpu* cpu);
+void soundcpu_ini(sound_cpu* cpu);
+void soundcpu_ind(sound_cpu* cpu);
+void soundcpu_outi(sound_cpu* cpu);
+void soundcpu_outd(sound_cpu* cpu);
+
 // Cycle tables, charged before an instruction runs.
 extern const uint8_t soundcpu_cycles_main[256];
 extern const uint8_t soundcpu_cycles_ed[256];

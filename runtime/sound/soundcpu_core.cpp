@@ -27,7 +27,7 @@ void soundcpu_take_interrupt(sound_cpu* cpu) {
     cpu->flags &= uint8_t(~(SOUNDCPU_NMI_PENDING | SOUNDCPU_IFF1 | SOUNDCPU_HALTED));
     step_r(cpu);
     cpu->cycles += 11;
-    call(cpu, 0x0066);
+    soundcpu_call(cpu, 0x0066);
     return;
   }
   if ((cpu->flags & (SOUNDCPU_IFF1 | SOUNDCPU_IRQ_LINE)) != (SOUNDCPU_IFF1 | SOUNDCPU_IRQ_LINE)) return;
@@ -42,12 +42,12 @@ void soundcpu_take_interrupt(sound_cpu* cpu) {
       break;
     case 1:
       cpu->cycles += 13;
-      call(cpu, 0x0038);
+      soundcpu_call(cpu, 0x0038);
       break;
     case 2: {
       cpu->cycles += 19;
       uint16_t vector = pair(cpu->i, cpu->int_data);
-      call(cpu, read16(cpu, vector));
+      soundcpu_call(cpu, read16(cpu, vector));
       break;
     }
     default:

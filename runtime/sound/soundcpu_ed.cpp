@@ -41,14 +41,14 @@ void set_rr(sound_cpu* cpu, int index, uint16_t v) {
 }
 
 // IN r,(C) and IN (C): S, Z and parity from the byte; C, X and Y stay.
-uint8_t in_c(sound_cpu* cpu) {
+uint8_t soundcpu_in_c(sound_cpu* cpu) {
   uint8_t v = cpu->port_read(cpu, cpu->c);
-  cpu->f = static_cast<uint8_t>((cpu->f & (Z80_CF | Z80_XF | Z80_YF)) | (v & Z80_SF) | (v ? 0 : Z80_ZF) | parity(v));
+  cpu->f = static_cast<uint8_t>((cpu->f & (Z80_CF | Z80_XF | Z80_YF)) | (v & Z80_SF) | (v ? 0 : Z80_ZF) | soundcpu_parity(v));
   return v;
 }
 
 // LDI (step +1) and LDD (step -1).
-void ldi(sound_cpu* cpu, int step) {
+void copy_pass(sound_cpu* cpu, int step) {
   uint8_t v = read8(cpu, hl(cpu));
   write8(cpu, de(cpu), v);
   set_hl(cpu, uint16_t(hl(cpu) + step));
@@ -60,7 +60,7 @@ void ldi(sound_cpu* cpu, int step) {
 }
 
 // CPI (step +1) and CPD (step -1).
-void cpi(sound_cpu* cpu, int step) {
+void compare_pass(sound_cpu* cpu, int step) {
   uint8_t v = read8(cpu, hl(cpu));
   uint8_t res = uint8_t(cpu->a - v);
   uint8_t half = (cpu->a ^ v ^ res) & Z80_HF;
@@ -77,7 +77,7 @@ void io_block_flags(sound_cpu* cpu) {
   cpu->f = static_cast<uint8_t>((cpu->f & ~(Z80_ZF | Z80_NF)) | Z80_NF | (cpu->b ? 0 : Z80_ZF));
 }
 
-void ini(sound_cpu* cpu, int step) {
+void input_pass(sound_cpu* cpu, int step) {
   uint8_t v = cpu->port_read(cpu, cpu->c);  // the handler sees B before the decrement
   write8(cpu, hl(cpu), v);
   set_hl(cpu, uint16_t(hl(cpu) + step));
@@ -86,7 +86,7 @@ void ini(sound_cpu* cpu, int step) {
   io_block_flags(cpu);
 }
 
-void outi(sound_cpu* cpu, int step) {
+void output_pass(sound_cpu* cpu, int step) {
   uint8_t v = read8(cpu, hl(cpu));
   cpu->port_write(cpu, cpu->c, v);
   set_hl(cpu, uint16_t(hl(cpu) + step));
@@ -94,6 +94,19 @@ void outi(sound_cpu* cpu, int step) {
   cpu->wz = uint16_t(bc(cpu) + (step > 0 ? 1 : -2));
   io_block_flags(cpu);
 }
+
+}  // namespace
+
+void soundcpu_ldi(sound_cpu* cpu) { copy_pass(cpu, 1); }
+void soundcpu_ldd(sound_cpu* cpu) { copy_pass(cpu, -1); }
+void soundcpu_cpi(sound_cpu* cpu) { compare_pass(cpu, 1); }
+void soundcpu_cpd(sound_cpu* cpu) { compare_pass(cpu, -1); }
+void soundcpu_ini(sound_cpu* cpu) { input_pass(cpu, 1); }
+void soundcpu_ind(sound_cpu* cpu) { input_pass(cpu, -1); }
+void soundcpu_outi(sound_cpu* cpu) { output_pass(cpu, 1); }
+void soundcpu_outd(sound_cpu* cpu) { output_pass(cpu, -1); }
+
+namespace {
 
 // Runs the block instruction again from its ED byte on the next step.
 void repeat(sound_cpu* cpu) {
@@ -111,10 +124,10 @@ void soundcpu_exec_ed(sound_cpu* cpu, uint8_t op) {
     switch (op & 7) {
       case 0:
         if (y == 6) {
-          in_c(cpu);
+          soundcpu_in_c(cpu);
         } else {
           if (y == 7) cpu->wz = uint16_t(bc(cpu) + 1);
-          *reg8(cpu, y) = in_c(cpu);
+          *reg8(cpu, y) = soundcpu_in_c(cpu);
         }
         return;
       case 1:
@@ -122,11 +135,11 @@ void soundcpu_exec_ed(sound_cpu* cpu, uint8_t op) {
         cpu->port_write(cpu, cpu->c, y == 6 ? 0 : *reg8(cpu, y));
         return;
       case 2:
-        if (op & 8) adc_hl(cpu, get_rr(cpu, p));
-        else sbc_hl(cpu, get_rr(cpu, p));
+        if (op & 8) soundcpu_adc_hl(cpu, get_rr(cpu, p));
+        else soundcpu_sbc_hl(cpu, get_rr(cpu, p));
         return;
       case 3: {
-        uint16_t address = fetch16(cpu);
+        uint16_t address = soundcpu_fetch16(cpu);
         if (op & 8) set_rr(cpu, p, read16(cpu, address));
         else write16(cpu, address, get_rr(cpu, p));
         cpu->wz = uint16_t(address + 1);
@@ -135,13 +148,13 @@ void soundcpu_exec_ed(sound_cpu* cpu, uint8_t op) {
       case 4: {
         uint8_t v = cpu->a;
         cpu->a = 0;
-        sub8(cpu, v, 0);
+        soundcpu_sub8(cpu, v, 0);
         return;
       }
       case 5:
         if (op != 0x4D && (cpu->flags & SOUNDCPU_IFF2)) cpu->flags |= SOUNDCPU_IFF1;
         else if (op != 0x4D) cpu->flags &= uint8_t(~SOUNDCPU_IFF1);
-        ret(cpu);
+        soundcpu_ret(cpu);
         return;
       case 6:
         if (op == 0x4E || op == 0x6E) break;  // no interrupt mode of their own
@@ -181,11 +194,11 @@ void soundcpu_exec_ed(sound_cpu* cpu, uint8_t op) {
     uint16_t own = uint16_t(cpu->pc - 2);
     switch (op & 3) {
       case 0:
-        ldi(cpu, step);
+        step > 0 ? soundcpu_ldi(cpu) : soundcpu_ldd(cpu);
         if (repeats && bc(cpu)) repeat(cpu), cpu->wz = uint16_t(own + 1);
         return;
       case 1:
-        cpi(cpu, step);
+        step > 0 ? soundcpu_cpi(cpu) : soundcpu_cpd(cpu);
         if (!repeats) return;
         if (bc(cpu) && !(cpu->f & Z80_ZF)) {
           repeat(cpu);
@@ -195,11 +208,11 @@ void soundcpu_exec_ed(sound_cpu* cpu, uint8_t op) {
         }
         return;
       case 2:
-        ini(cpu, step);
+        step > 0 ? soundcpu_ini(cpu) : soundcpu_ind(cpu);
         if (repeats && cpu->b) repeat(cpu);
         return;
       default:
-        outi(cpu, step);
+        step > 0 ? soundcpu_outi(cpu) : soundcpu_outd(cpu);
         if (repeats && cpu->b) repeat(cpu);
         return;
     }

@@ -62,29 +62,29 @@ void soundcpu_exec_index(sound_cpu* cpu, uint8_t op, uint16_t* x) {
   cpu->cycles += soundcpu_cycles_index[op];
   step_r(cpu);
   switch (op) {
-    case 0x09: *x = add16(cpu, *x, bc(cpu)); return;
-    case 0x19: *x = add16(cpu, *x, de(cpu)); return;
-    case 0x29: *x = add16(cpu, *x, *x); return;
-    case 0x39: *x = add16(cpu, *x, cpu->sp); return;
-    case 0x21: *x = fetch16(cpu); return;
-    case 0x22: write16(cpu, fetch16(cpu), *x); return;  // WZ stays
-    case 0x2A: *x = read16(cpu, fetch16(cpu)); return;
+    case 0x09: soundcpu_add_index(cpu, x, bc(cpu)); return;
+    case 0x19: soundcpu_add_index(cpu, x, de(cpu)); return;
+    case 0x29: soundcpu_add_index(cpu, x, *x); return;
+    case 0x39: soundcpu_add_index(cpu, x, cpu->sp); return;
+    case 0x21: *x = soundcpu_fetch16(cpu); return;
+    case 0x22: write16(cpu, soundcpu_fetch16(cpu), *x); return;  // WZ stays
+    case 0x2A: *x = read16(cpu, soundcpu_fetch16(cpu)); return;
     case 0x23: ++*x; return;
     case 0x2B: --*x; return;
-    case 0x24: set_high(x, inc8(cpu, high(*x))); return;
-    case 0x25: set_high(x, dec8(cpu, high(*x))); return;
+    case 0x24: set_high(x, soundcpu_inc8(cpu, high(*x))); return;
+    case 0x25: set_high(x, soundcpu_dec8(cpu, high(*x))); return;
     case 0x26: set_high(x, fetch8(cpu)); return;
-    case 0x2C: set_low(x, inc8(cpu, low(*x))); return;
-    case 0x2D: set_low(x, dec8(cpu, low(*x))); return;
+    case 0x2C: set_low(x, soundcpu_inc8(cpu, low(*x))); return;
+    case 0x2D: set_low(x, soundcpu_dec8(cpu, low(*x))); return;
     case 0x2E: set_low(x, fetch8(cpu)); return;
     case 0x34: {
       uint16_t address = indexed(cpu, *x);
-      write8(cpu, address, inc8(cpu, read8(cpu, address)));
+      write8(cpu, address, soundcpu_inc8(cpu, read8(cpu, address)));
       return;
     }
     case 0x35: {
       uint16_t address = indexed(cpu, *x);
-      write8(cpu, address, dec8(cpu, read8(cpu, address)));
+      write8(cpu, address, soundcpu_dec8(cpu, read8(cpu, address)));
       return;
     }
     case 0x36: {
@@ -97,8 +97,8 @@ void soundcpu_exec_index(sound_cpu* cpu, uint8_t op, uint16_t* x) {
       soundcpu_exec_index_cb(cpu, fetch8(cpu), address);
       return;
     }
-    case 0xE1: *x = pop16(cpu); return;
-    case 0xE5: push16(cpu, *x); return;
+    case 0xE1: *x = soundcpu_pop16(cpu); return;
+    case 0xE5: soundcpu_push16(cpu, *x); return;
     case 0xE3: {
       uint16_t v = read16(cpu, cpu->sp);
       write16(cpu, cpu->sp, *x);

@@ -25,40 +25,40 @@ using namespace z80;
 #define LD_H(v) cpu->h = v
 #define LD_L(v) cpu->l = v
 #define LD_A(v) cpu->a = v
-#define ADD_A(v) add8(cpu, v, 0)
-#define ADC_A(v) add8(cpu, v, cpu->f & Z80_CF)
-#define SUB_A(v) sub8(cpu, v, 0)
-#define SBC_A(v) sub8(cpu, v, cpu->f & Z80_CF)
-#define AND_A(v) and8(cpu, v)
-#define XOR_A(v) xor8(cpu, v)
-#define OR_A(v) or8(cpu, v)
-#define CP_A(v) cp8(cpu, v)
+#define ADD_A(v) soundcpu_add8(cpu, v, 0)
+#define ADC_A(v) soundcpu_add8(cpu, v, cpu->f & Z80_CF)
+#define SUB_A(v) soundcpu_sub8(cpu, v, 0)
+#define SBC_A(v) soundcpu_sub8(cpu, v, cpu->f & Z80_CF)
+#define AND_A(v) soundcpu_and8(cpu, v)
+#define XOR_A(v) soundcpu_xor8(cpu, v)
+#define OR_A(v) soundcpu_or8(cpu, v)
+#define CP_A(v) soundcpu_cp8(cpu, v)
 
 namespace {
 
-void jr(sound_cpu* cpu, bool taken) {
+void soundcpu_jr_if(sound_cpu* cpu, bool taken) {
   uint16_t target = fetch_disp(cpu, static_cast<uint16_t>(cpu->pc + 1));
   if (!taken) return;
   cpu->cycles += 5;
   cpu->pc = cpu->wz = target;
 }
 
-void jp_if(sound_cpu* cpu, bool taken) {
-  cpu->wz = fetch16(cpu);
+void soundcpu_jp_if(sound_cpu* cpu, bool taken) {
+  cpu->wz = soundcpu_fetch16(cpu);
   if (taken) cpu->pc = cpu->wz;
 }
 
-void call_if(sound_cpu* cpu, bool taken) {
-  cpu->wz = fetch16(cpu);
+void soundcpu_call_if(sound_cpu* cpu, bool taken) {
+  cpu->wz = soundcpu_fetch16(cpu);
   if (!taken) return;
   cpu->cycles += 7;
-  call(cpu, cpu->wz);
+  soundcpu_call(cpu, cpu->wz);
 }
 
-void ret_if(sound_cpu* cpu, bool taken) {
+void soundcpu_ret_if(sound_cpu* cpu, bool taken) {
   if (!taken) return;
   cpu->cycles += 6;
-  ret(cpu);
+  soundcpu_ret(cpu);
 }
 
 void rotate_a(sound_cpu* cpu, uint8_t res, uint8_t carry) {
@@ -81,108 +81,108 @@ void swap(uint8_t& x, uint8_t& y) {
   step_r(cpu);
   switch (op) {
     case 0x00: break;
-    case 0x01: set_bc(cpu, fetch16(cpu)); break;
+    case 0x01: set_bc(cpu, soundcpu_fetch16(cpu)); break;
     case 0x02:
       write8(cpu, bc(cpu), cpu->a);
       cpu->wz = pair(cpu->a, uint8_t(cpu->c + 1));
       break;
     case 0x03: set_bc(cpu, uint16_t(bc(cpu) + 1)); break;
-    case 0x04: cpu->b = inc8(cpu, cpu->b); break;
-    case 0x05: cpu->b = dec8(cpu, cpu->b); break;
+    case 0x04: cpu->b = soundcpu_inc8(cpu, cpu->b); break;
+    case 0x05: cpu->b = soundcpu_dec8(cpu, cpu->b); break;
     case 0x06: cpu->b = fetch8(cpu); break;
     case 0x07: rotate_a(cpu, uint8_t(cpu->a << 1 | cpu->a >> 7), cpu->a >> 7); break;
     case 0x08:
       swap(cpu->a, cpu->a_alt);
       swap(cpu->f, cpu->f_alt);
       break;
-    case 0x09: set_hl(cpu, add16(cpu, hl(cpu), bc(cpu))); break;
+    case 0x09: soundcpu_add_hl(cpu, bc(cpu)); break;
     case 0x0A:
       cpu->a = read8(cpu, bc(cpu));
       cpu->wz = uint16_t(bc(cpu) + 1);
       break;
     case 0x0B: set_bc(cpu, uint16_t(bc(cpu) - 1)); break;
-    case 0x0C: cpu->c = inc8(cpu, cpu->c); break;
-    case 0x0D: cpu->c = dec8(cpu, cpu->c); break;
+    case 0x0C: cpu->c = soundcpu_inc8(cpu, cpu->c); break;
+    case 0x0D: cpu->c = soundcpu_dec8(cpu, cpu->c); break;
     case 0x0E: cpu->c = fetch8(cpu); break;
     case 0x0F: rotate_a(cpu, uint8_t(cpu->a >> 1 | cpu->a << 7), cpu->a & 1); break;
-    case 0x10: cpu->b--, jr(cpu, cpu->b != 0); break;
-    case 0x11: set_de(cpu, fetch16(cpu)); break;
+    case 0x10: cpu->b--, soundcpu_jr_if(cpu, cpu->b != 0); break;
+    case 0x11: set_de(cpu, soundcpu_fetch16(cpu)); break;
     case 0x12:
       write8(cpu, de(cpu), cpu->a);
       cpu->wz = pair(cpu->a, uint8_t(cpu->e + 1));
       break;
     case 0x13: set_de(cpu, uint16_t(de(cpu) + 1)); break;
-    case 0x14: cpu->d = inc8(cpu, cpu->d); break;
-    case 0x15: cpu->d = dec8(cpu, cpu->d); break;
+    case 0x14: cpu->d = soundcpu_inc8(cpu, cpu->d); break;
+    case 0x15: cpu->d = soundcpu_dec8(cpu, cpu->d); break;
     case 0x16: cpu->d = fetch8(cpu); break;
     case 0x17: rotate_a(cpu, uint8_t(cpu->a << 1 | (cpu->f & Z80_CF)), cpu->a >> 7); break;
     case 0x18: cpu->pc = fetch_disp(cpu, uint16_t(cpu->pc + 1)); break;  // WZ stays
-    case 0x19: set_hl(cpu, add16(cpu, hl(cpu), de(cpu))); break;
+    case 0x19: soundcpu_add_hl(cpu, de(cpu)); break;
     case 0x1A:
       cpu->a = read8(cpu, de(cpu));
       cpu->wz = uint16_t(de(cpu) + 1);
       break;
     case 0x1B: set_de(cpu, uint16_t(de(cpu) - 1)); break;
-    case 0x1C: cpu->e = inc8(cpu, cpu->e); break;
-    case 0x1D: cpu->e = dec8(cpu, cpu->e); break;
+    case 0x1C: cpu->e = soundcpu_inc8(cpu, cpu->e); break;
+    case 0x1D: cpu->e = soundcpu_dec8(cpu, cpu->e); break;
     case 0x1E: cpu->e = fetch8(cpu); break;
     case 0x1F: rotate_a(cpu, uint8_t(cpu->a >> 1 | (cpu->f & Z80_CF) << 7), cpu->a & 1); break;
-    case 0x20: jr(cpu, !(cpu->f & Z80_ZF)); break;
-    case 0x21: set_hl(cpu, fetch16(cpu)); break;
+    case 0x20: soundcpu_jr_if(cpu, !(cpu->f & Z80_ZF)); break;
+    case 0x21: set_hl(cpu, soundcpu_fetch16(cpu)); break;
     case 0x22: {
-      uint16_t address = fetch16(cpu);
+      uint16_t address = soundcpu_fetch16(cpu);
       write16(cpu, address, hl(cpu));
       cpu->wz = uint16_t(address + 1);
       break;
     }
     case 0x23: set_hl(cpu, uint16_t(hl(cpu) + 1)); break;
-    case 0x24: cpu->h = inc8(cpu, cpu->h); break;
-    case 0x25: cpu->h = dec8(cpu, cpu->h); break;
+    case 0x24: cpu->h = soundcpu_inc8(cpu, cpu->h); break;
+    case 0x25: cpu->h = soundcpu_dec8(cpu, cpu->h); break;
     case 0x26: cpu->h = fetch8(cpu); break;
-    case 0x27: daa(cpu); break;
-    case 0x28: jr(cpu, cpu->f & Z80_ZF); break;
-    case 0x29: set_hl(cpu, add16(cpu, hl(cpu), hl(cpu))); break;
+    case 0x27: soundcpu_daa(cpu); break;
+    case 0x28: soundcpu_jr_if(cpu, cpu->f & Z80_ZF); break;
+    case 0x29: soundcpu_add_hl(cpu, hl(cpu)); break;
     case 0x2A: {
-      uint16_t address = fetch16(cpu);
+      uint16_t address = soundcpu_fetch16(cpu);
       set_hl(cpu, read16(cpu, address));
       cpu->wz = uint16_t(address + 1);
       break;
     }
     case 0x2B: set_hl(cpu, uint16_t(hl(cpu) - 1)); break;
-    case 0x2C: cpu->l = inc8(cpu, cpu->l); break;
-    case 0x2D: cpu->l = dec8(cpu, cpu->l); break;
+    case 0x2C: cpu->l = soundcpu_inc8(cpu, cpu->l); break;
+    case 0x2D: cpu->l = soundcpu_dec8(cpu, cpu->l); break;
     case 0x2E: cpu->l = fetch8(cpu); break;
     case 0x2F:
       cpu->a = uint8_t(~cpu->a);
       cpu->f = static_cast<uint8_t>((cpu->f & (Z80_SF | Z80_ZF | Z80_PF | Z80_CF)) | Z80_HF | Z80_NF |
                                     (cpu->a & (Z80_YF | Z80_XF)));
       break;
-    case 0x30: jr(cpu, !(cpu->f & Z80_CF)); break;
-    case 0x31: cpu->sp = fetch16(cpu); break;
+    case 0x30: soundcpu_jr_if(cpu, !(cpu->f & Z80_CF)); break;
+    case 0x31: cpu->sp = soundcpu_fetch16(cpu); break;
     case 0x32: {
-      uint16_t address = fetch16(cpu);
+      uint16_t address = soundcpu_fetch16(cpu);
       write8(cpu, address, cpu->a);
       cpu->wz = pair(cpu->a, uint8_t(address + 1));
       break;
     }
     case 0x33: cpu->sp++; break;
-    case 0x34: write8(cpu, hl(cpu), inc8(cpu, HL_BYTE)); break;
-    case 0x35: write8(cpu, hl(cpu), dec8(cpu, HL_BYTE)); break;
+    case 0x34: write8(cpu, hl(cpu), soundcpu_inc8(cpu, HL_BYTE)); break;
+    case 0x35: write8(cpu, hl(cpu), soundcpu_dec8(cpu, HL_BYTE)); break;
     case 0x36: write8(cpu, hl(cpu), fetch8(cpu)); break;
     case 0x37:
       cpu->f = static_cast<uint8_t>((cpu->f & (Z80_SF | Z80_ZF | Z80_PF)) | (cpu->a & (Z80_YF | Z80_XF)) | Z80_CF);
       break;
-    case 0x38: jr(cpu, cpu->f & Z80_CF); break;
-    case 0x39: set_hl(cpu, add16(cpu, hl(cpu), cpu->sp)); break;
+    case 0x38: soundcpu_jr_if(cpu, cpu->f & Z80_CF); break;
+    case 0x39: soundcpu_add_hl(cpu, cpu->sp); break;
     case 0x3A: {
-      uint16_t address = fetch16(cpu);
+      uint16_t address = soundcpu_fetch16(cpu);
       cpu->a = read8(cpu, address);
       cpu->wz = uint16_t(address + 1);
       break;
     }
     case 0x3B: cpu->sp--; break;
-    case 0x3C: cpu->a = inc8(cpu, cpu->a); break;
-    case 0x3D: cpu->a = dec8(cpu, cpu->a); break;
+    case 0x3C: cpu->a = soundcpu_inc8(cpu, cpu->a); break;
+    case 0x3D: cpu->a = soundcpu_dec8(cpu, cpu->a); break;
     case 0x3E: cpu->a = fetch8(cpu); break;
     case 0x3F:
       cpu->f = static_cast<uint8_t>((cpu->f & (Z80_SF | Z80_ZF | Z80_PF)) | (cpu->a & (Z80_YF | Z80_XF)) |
@@ -212,37 +212,37 @@ void swap(uint8_t& x, uint8_t& y) {
       ROW_READ(0xB0, OR_A)
       ROW_READ(0xB8, CP_A)
     case 0xC0: case 0xC8: case 0xD0: case 0xD8: case 0xE0: case 0xE8: case 0xF0: case 0xF8:
-      ret_if(cpu, condition(cpu, (op >> 3) & 7));
+      soundcpu_ret_if(cpu, condition(cpu, (op >> 3) & 7));
       break;
-    case 0xC1: set_bc(cpu, pop16(cpu)); break;
-    case 0xD1: set_de(cpu, pop16(cpu)); break;
-    case 0xE1: set_hl(cpu, pop16(cpu)); break;
+    case 0xC1: set_bc(cpu, soundcpu_pop16(cpu)); break;
+    case 0xD1: set_de(cpu, soundcpu_pop16(cpu)); break;
+    case 0xE1: set_hl(cpu, soundcpu_pop16(cpu)); break;
     case 0xF1: {
-      uint16_t v = pop16(cpu);
+      uint16_t v = soundcpu_pop16(cpu);
       cpu->a = uint8_t(v >> 8);
       cpu->f = uint8_t(v);
       break;
     }
     case 0xC2: case 0xCA: case 0xD2: case 0xDA: case 0xE2: case 0xEA: case 0xF2: case 0xFA:
-      jp_if(cpu, condition(cpu, (op >> 3) & 7));
+      soundcpu_jp_if(cpu, condition(cpu, (op >> 3) & 7));
       break;
-    case 0xC3: jp_if(cpu, true); break;
+    case 0xC3: soundcpu_jp_if(cpu, true); break;
     case 0xC4: case 0xCC: case 0xD4: case 0xDC: case 0xE4: case 0xEC: case 0xF4: case 0xFC:
-      call_if(cpu, condition(cpu, (op >> 3) & 7));
+      soundcpu_call_if(cpu, condition(cpu, (op >> 3) & 7));
       break;
-    case 0xC5: push16(cpu, bc(cpu)); break;
-    case 0xD5: push16(cpu, de(cpu)); break;
-    case 0xE5: push16(cpu, hl(cpu)); break;
-    case 0xF5: push16(cpu, pair(cpu->a, cpu->f)); break;
+    case 0xC5: soundcpu_push16(cpu, bc(cpu)); break;
+    case 0xD5: soundcpu_push16(cpu, de(cpu)); break;
+    case 0xE5: soundcpu_push16(cpu, hl(cpu)); break;
+    case 0xF5: soundcpu_push16(cpu, pair(cpu->a, cpu->f)); break;
     case 0xC6: case 0xCE: case 0xD6: case 0xDE: case 0xE6: case 0xEE: case 0xF6: case 0xFE:
       alu8(cpu, (op >> 3) & 7, fetch8(cpu));
       break;
     case 0xC7: case 0xCF: case 0xD7: case 0xDF: case 0xE7: case 0xEF: case 0xF7: case 0xFF:
-      call(cpu, op & 0x38);
+      soundcpu_call(cpu, op & 0x38);
       break;
-    case 0xC9: ret(cpu); break;
+    case 0xC9: soundcpu_ret(cpu); break;
     case 0xCB: soundcpu_exec_cb(cpu, fetch8(cpu)); break;
-    case 0xCD: cpu->wz = fetch16(cpu), call(cpu, cpu->wz); break;
+    case 0xCD: cpu->wz = soundcpu_fetch16(cpu), soundcpu_call(cpu, cpu->wz); break;
     case 0xD3: {
       uint8_t port = fetch8(cpu);
       cpu->port_write(cpu, port, cpu->a);

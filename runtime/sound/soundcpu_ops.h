@@ -49,36 +49,36 @@ inline void write16(sound_cpu* cpu, uint16_t address, uint16_t value) {
   write8(cpu, static_cast<uint16_t>(address + 1), uint8_t(value >> 8));
 }
 
-inline uint16_t fetch16(sound_cpu* cpu) {
+inline uint16_t soundcpu_fetch16(sound_cpu* cpu) {
   uint16_t value = read16(cpu, cpu->pc);
   cpu->pc = static_cast<uint16_t>(cpu->pc + 2);
   return value;
 }
 
-inline void push16(sound_cpu* cpu, uint16_t value) {
+inline void soundcpu_push16(sound_cpu* cpu, uint16_t value) {
   cpu->sp = static_cast<uint16_t>(cpu->sp - 2);
   write16(cpu, cpu->sp, value);
 }
 
-inline uint16_t pop16(sound_cpu* cpu) {
+inline uint16_t soundcpu_pop16(sound_cpu* cpu) {
   uint16_t value = read16(cpu, cpu->sp);
   cpu->sp = static_cast<uint16_t>(cpu->sp + 2);
   return value;
 }
 
-inline void call(sound_cpu* cpu, uint16_t target) {
-  push16(cpu, cpu->pc);
+inline void soundcpu_call(sound_cpu* cpu, uint16_t target) {
+  soundcpu_push16(cpu, cpu->pc);
   cpu->pc = cpu->wz = target;
 }
 
-inline void ret(sound_cpu* cpu) { cpu->pc = cpu->wz = pop16(cpu); }
+inline void soundcpu_ret(sound_cpu* cpu) { cpu->pc = cpu->wz = soundcpu_pop16(cpu); }
 
 // Flags of an 8-bit result: S, Z and the undocumented copies Y and X.
 inline uint8_t szxy(uint8_t v) { return static_cast<uint8_t>((v & (Z80_SF | Z80_YF | Z80_XF)) | (v ? 0 : Z80_ZF)); }
-inline uint8_t parity(uint8_t v) { return __builtin_parity(v) ? 0 : Z80_PF; }
-inline uint8_t szxyp(uint8_t v) { return static_cast<uint8_t>(szxy(v) | parity(v)); }
+inline uint8_t soundcpu_parity(uint8_t v) { return __builtin_parity(v) ? 0 : Z80_PF; }
+inline uint8_t szxyp(uint8_t v) { return static_cast<uint8_t>(szxy(v) | soundcpu_parity(v)); }
 
-inline void add8(sound_cpu* cpu, uint8_t v, uint8_t carry) {
+inline void soundcpu_add8(sound_cpu* cpu, uint8_t v, uint8_t carry) {
   unsigned a = cpu->a, res = a + v + carry;
   uint8_t r8 = uint8_t(res);
   cpu->f = static_cast<uint8_t>(szxy(r8) | ((a ^ v ^ res) & Z80_HF) | ((((a ^ ~v) & (a ^ res)) & 0x80) >> 5) |
@@ -91,27 +91,27 @@ inline uint8_t sub_flags(uint8_t a, uint8_t v, unsigned res) {
                               ((((a ^ v) & (a ^ res)) & 0x80) >> 5) | Z80_NF | ((res >> 8) & Z80_CF));
 }
 
-inline void sub8(sound_cpu* cpu, uint8_t v, uint8_t carry) {
+inline void soundcpu_sub8(sound_cpu* cpu, uint8_t v, uint8_t carry) {
   unsigned res = unsigned(cpu->a) - v - carry;
   cpu->f = static_cast<uint8_t>(sub_flags(cpu->a, v, res) | (res & (Z80_YF | Z80_XF)));
   cpu->a = uint8_t(res);
 }
 
 // X and Y come from the operand.
-inline void cp8(sound_cpu* cpu, uint8_t v) {
+inline void soundcpu_cp8(sound_cpu* cpu, uint8_t v) {
   unsigned res = unsigned(cpu->a) - v;
   cpu->f = static_cast<uint8_t>(sub_flags(cpu->a, v, res) | (v & (Z80_YF | Z80_XF)));
 }
 
-inline void and8(sound_cpu* cpu, uint8_t v) {
+inline void soundcpu_and8(sound_cpu* cpu, uint8_t v) {
   cpu->a &= v;
   cpu->f = static_cast<uint8_t>(szxyp(cpu->a) | Z80_HF);
 }
-inline void or8(sound_cpu* cpu, uint8_t v) {
+inline void soundcpu_or8(sound_cpu* cpu, uint8_t v) {
   cpu->a |= v;
   cpu->f = szxyp(cpu->a);
 }
-inline void xor8(sound_cpu* cpu, uint8_t v) {
+inline void soundcpu_xor8(sound_cpu* cpu, uint8_t v) {
   cpu->a ^= v;
   cpu->f = szxyp(cpu->a);
 }
@@ -119,31 +119,31 @@ inline void xor8(sound_cpu* cpu, uint8_t v) {
 // The eight ALU operations by their opcode bits 5-3.
 inline void alu8(sound_cpu* cpu, int op, uint8_t v) {
   switch (op) {
-    case 0: add8(cpu, v, 0); break;
-    case 1: add8(cpu, v, cpu->f & Z80_CF); break;
-    case 2: sub8(cpu, v, 0); break;
-    case 3: sub8(cpu, v, cpu->f & Z80_CF); break;
-    case 4: and8(cpu, v); break;
-    case 5: xor8(cpu, v); break;
-    case 6: or8(cpu, v); break;
-    default: cp8(cpu, v); break;
+    case 0: soundcpu_add8(cpu, v, 0); break;
+    case 1: soundcpu_add8(cpu, v, cpu->f & Z80_CF); break;
+    case 2: soundcpu_sub8(cpu, v, 0); break;
+    case 3: soundcpu_sub8(cpu, v, cpu->f & Z80_CF); break;
+    case 4: soundcpu_and8(cpu, v); break;
+    case 5: soundcpu_xor8(cpu, v); break;
+    case 6: soundcpu_or8(cpu, v); break;
+    default: soundcpu_cp8(cpu, v); break;
   }
 }
 
-inline uint8_t inc8(sound_cpu* cpu, uint8_t v) {
+inline uint8_t soundcpu_inc8(sound_cpu* cpu, uint8_t v) {
   uint8_t res = uint8_t(v + 1);
   cpu->f = static_cast<uint8_t>((cpu->f & Z80_CF) | szxy(res) | ((res & 0x0F) ? 0 : Z80_HF) | (v == 0x7F ? Z80_PF : 0));
   return res;
 }
 
-inline uint8_t dec8(sound_cpu* cpu, uint8_t v) {
+inline uint8_t soundcpu_dec8(sound_cpu* cpu, uint8_t v) {
   uint8_t res = uint8_t(v - 1);
   cpu->f = static_cast<uint8_t>((cpu->f & Z80_CF) | Z80_NF | szxy(res) | ((v & 0x0F) ? 0 : Z80_HF) |
                                 (v == 0x80 ? Z80_PF : 0));
   return res;
 }
 
-inline void daa(sound_cpu* cpu) {
+inline void soundcpu_daa(sound_cpu* cpu) {
   uint8_t a = cpu->a, correction = 0, carry = cpu->f & Z80_CF, half;
   if ((cpu->f & Z80_HF) || (a & 0x0F) > 9) correction |= 0x06;
   if (carry || a > 0x99) correction |= 0x60, carry = Z80_CF;
@@ -166,7 +166,10 @@ inline uint16_t add16(sound_cpu* cpu, uint16_t x, uint16_t y) {
   return uint16_t(res);
 }
 
-inline void adc_hl(sound_cpu* cpu, uint16_t v) {
+inline void soundcpu_add_hl(sound_cpu* cpu, uint16_t v) { set_hl(cpu, add16(cpu, hl(cpu), v)); }
+inline void soundcpu_add_index(sound_cpu* cpu, uint16_t* index, uint16_t v) { *index = add16(cpu, *index, v); }
+
+inline void soundcpu_adc_hl(sound_cpu* cpu, uint16_t v) {
   unsigned x = hl(cpu), res = x + v + (cpu->f & Z80_CF);
   cpu->wz = static_cast<uint16_t>(x + 1);
   cpu->f = static_cast<uint8_t>(((res >> 8) & (Z80_SF | Z80_YF | Z80_XF)) | ((res & 0xFFFF) ? 0 : Z80_ZF) |
@@ -175,7 +178,7 @@ inline void adc_hl(sound_cpu* cpu, uint16_t v) {
   set_hl(cpu, uint16_t(res));
 }
 
-inline void sbc_hl(sound_cpu* cpu, uint16_t v) {
+inline void soundcpu_sbc_hl(sound_cpu* cpu, uint16_t v) {
   unsigned x = hl(cpu), res = x - v - (cpu->f & Z80_CF);
   cpu->wz = static_cast<uint16_t>(x + 1);
   cpu->f = static_cast<uint8_t>(((res >> 8) & (Z80_SF | Z80_YF | Z80_XF)) | ((res & 0xFFFF) ? 0 : Z80_ZF) |
