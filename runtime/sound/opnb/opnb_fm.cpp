@@ -9,6 +9,7 @@ namespace {
 constexpr uint32_t max_att = 0x3FF;
 constexpr uint32_t ssg_floor_att = 0x200;  // where an SSG-EG sweep ends
 constexpr uint32_t phase_mask = 0xFFFFF;   // 20-bit phase counter
+constexpr uint32_t phase_shift = 12;       // kept in the top bits of 32, so that it wraps by itself
 
 // Register order of the operators (0x30, 0x34, 0x38, 0x3C) is S1, S3, S2, S4.
 constexpr uint32_t op_from_register[4] = {0, 2, 1, 3};
@@ -27,7 +28,7 @@ uint32_t phase_increment(const opnb_table_set& t, const opnb_fm_operator& op, ui
   uint32_t d = t.detune[op.keycode][dt & 3];
   base = ((dt & 4) ? base - d : base + d) & 0x1FFFF;
   uint32_t mul = op.regs.multiple();
-  return (mul ? base * mul : base >> 1) & phase_mask;
+  return ((mul ? base * mul : base >> 1) & phase_mask) << phase_shift;
 }
 
 // Attenuation the envelope shows, before the total level.
@@ -37,9 +38,10 @@ uint32_t shown_att(const opnb_fm_operator& op) {
   return op.att;
 }
 
+// Kept x 4: the operator adds it to a sine log in 4.8 fixed point.
 void refresh_env_out(opnb_fm_operator& op) {
   uint32_t e = shown_att(op) + op.tl_att;
-  op.env_out = e > max_att ? max_att : e;
+  op.env_out = (e > max_att ? max_att : e) << 2;
 }
 
 }  // namespace
@@ -272,13 +274,14 @@ void opnb_fm::generate(uint32_t mask, int32_t& left, int32_t& right) {
     if (!(mask >> s & 1)) continue;
     opnb_fm_channel& ch = ch_[s];
     opnb_fm_operator* op = ch.op;
-    if (op[0].env_out >= max_att && op[1].env_out >= max_att && op[2].env_out >= max_att &&
-        op[3].env_out >= max_att && op[0].state == opnb_eg_release && op[1].state == opnb_eg_release &&
+    constexpr uint32_t silent = max_att << 2;
+    if (op[0].env_out >= silent && op[1].env_out >= silent && op[2].env_out >= silent &&
+        op[3].env_out >= silent && op[0].state == opnb_eg_release && op[1].state == opnb_eg_release &&
         op[2].state == opnb_eg_release && op[3].state == opnb_eg_release)
       continue;  // silent to the last bit; keyed operators restart their phase anyway
 
     static const uint32_t am_shift[4] = {31, 3, 1, 0};
-    uint32_t am = ch.regs.ams() ? am_wave >> am_shift[ch.regs.ams()] : 0;
+    uint32_t am = ch.regs.ams() ? (am_wave >> am_shift[ch.regs.ams()]) << 2 : 0;
     uint32_t pms = lfo_on ? ch.regs.pms() : 0;
     uint32_t pm_key = (pms && pm_level) ? pm_step : 0x100;  // 0x100: unmodulated
     if (ch.pm_step != pm_key) {
@@ -298,12 +301,11 @@ void opnb_fm::generate(uint32_t mask, int32_t& left, int32_t& right) {
     // shift leaves nothing, and the sum stays far below 32 octaves.
     auto calc = [&](uint32_t i, int32_t mod) -> int32_t {
       uint32_t env = op[i].env_out + (am & op[i].am_mask);
-      uint32_t idx = ((op[i].phase >> 10) + static_cast<uint32_t>(mod)) & 0x3FF;
-      op[i].phase = (op[i].phase + op[i].pm_inc) & phase_mask;
-      uint32_t sl = t.sin_log[idx];
-      uint32_t a = (sl & 0x1FFF) + (env << 2);
+      uint32_t idx = ((op[i].phase >> (phase_shift + 10)) + static_cast<uint32_t>(mod)) & 0x3FF;
+      op[i].phase += op[i].pm_inc;
+      uint32_t a = t.sin_log[idx] + env;
       int32_t mag = t.exp_value[a & 0xFF] >> (a >> 8);
-      int32_t neg = -static_cast<int32_t>(sl >> 13);  // 0 or -1
+      int32_t neg = -static_cast<int32_t>(idx >> 9);  // the negative half wave: 0 or -1
       return (mag ^ neg) - neg;
     };
 

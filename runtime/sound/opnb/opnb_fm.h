@@ -70,14 +70,14 @@ struct opnb_fm_operator {
   // Frequency this operator runs at (the channel's, or its own in channel 3
   // special mode) and what follows from it.
   uint32_t fnum = 0, block = 0, keycode = 0;
-  uint32_t phase = 0;      // 20 bits; the top 10 index the sine
-  uint32_t phase_inc = 0;  // without phase modulation
+  uint32_t phase = 0;      // the 20-bit phase in the top bits; the top 10 index the sine
+  uint32_t phase_inc = 0;  // without phase modulation, in the same units
   uint32_t att = 0x3FF;    // envelope attenuation, 10 bits, 0.09375 dB steps
   uint8_t state = opnb_eg_release;
   uint8_t rate[4] = {};    // effective rate (0-63) of each envelope state
   uint32_t sl_att = 0;     // sustain level as an attenuation
   uint32_t tl_att = 0;     // total level as an attenuation
-  uint32_t env_out = 0x3FF;  // shown envelope plus total level, before the LFO
+  uint32_t env_out = 0x3FF << 2;  // shown envelope plus total level, before the LFO, x 4
   uint32_t am_mask = 0;      // all ones when amplitude modulation is on
   uint32_t pm_inc = 0;       // phase increment under the LFO's current step (or none)
   bool key = false;

@@ -18,7 +18,7 @@ void build_operator(opnb_table_set& t) {
   for (int i = 0; i < 1024; i++) {
     int q = i & 0x1FF;
     uint16_t v = (q & 0x100) ? quarter[255 - (q & 0xFF)] : quarter[q & 0xFF];
-    t.sin_log[i] = static_cast<uint16_t>(v | ((i & 0x200) ? 0x2000 : 0));
+    t.sin_log[i] = v;
   }
   int exp_rom[256];
   for (int i = 0; i < 256; i++) exp_rom[i] = static_cast<int>(std::lround((std::pow(2.0, i / 256.0) - 1.0) * 1024.0));

@@ -8,8 +8,8 @@ struct opnb_table_set {
   // attenuation in 4.8 fixed point; shifted right by its octave it is the
   // 13-bit magnitude of the operator's output (0 from octave 13 on).
   int32_t exp_value[256];
-  // Sine log for a 10-bit phase: -log2(sin) in 4.8 fixed point, plus 0x2000
-  // in the negative half wave.
+  // Sine log for a 10-bit phase: -log2(|sin|) in 4.8 fixed point (bit 9 of
+  // the phase gives the sign).
   uint16_t sin_log[1024];
   // Envelope rate shift and the eight-step increment pattern of each rate.
   uint8_t eg_shift[64];
