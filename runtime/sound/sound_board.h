@@ -48,7 +48,7 @@ struct sound_board_state {
   const uint8_t* cart_image;
   size_t cart_size;
   const uint8_t* system_image;  // always system_sound_bytes long
-  uint32_t system_program_selected;
+  uint32_t system_program_selected = 1;  // the system program from process start
   uint8_t sound_command, sound_reply;
   uint8_t command_pending;
   uint32_t nmi_enabled, nmi_signalled;

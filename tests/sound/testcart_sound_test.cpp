@@ -160,6 +160,32 @@ TEST(TestCartridgeSound, SoundRomsOfBadSizes) {
   EXPECT_EQ(run_program({VSK_TESTCART_PROGRAM, "--rom-path", roms, "--headless", "--frames", "120"}), 0);
 }
 
+int count_lines(const std::string& text, const std::string& start) {
+  std::string needle("\n");
+  needle += start;
+  int n = 0;
+  for (size_t at = 0; (at = text.find(needle, at)) != std::string::npos; at++) n++;
+  return n;
+}
+
+TEST(TestCartridgeSound, AudioTrace) {
+  temp_dir dir;
+  setenv("VSK_AUDIO_TRACE", "1", 1);
+  int rc = run_program({VSK_TESTCART_PROGRAM, "--rom-path", VSK_BINARY_DIR "/testcart-roms", "--headless", "--frames",
+                        "300"},
+                       dir.file("err.txt").c_str());
+  unsetenv("VSK_AUDIO_TRACE");
+  EXPECT_EQ(rc, 0);
+  std::string text("\n");
+  text += text_of(read_file(dir.file("err.txt")));
+  // One state line at frames 60, 120, 180, 240 and 300.
+  EXPECT_EQ(count_lines(text, "[audio] f="), 5) << text;
+  EXPECT_EQ(count_lines(text, "[audio] f=60 "), 1);
+  EXPECT_EQ(count_lines(text, "[audio] select cart"), 1);
+  EXPECT_GE(count_lines(text, "[audio] cmd 01"), 2) << "the system's ping and the cartridge's";
+  EXPECT_GE(count_lines(text, "[ym] f="), 2) << "the cartridge program sets up its timer";
+}
+
 TEST(TestCartridgeSound, ReplyLatchAnswersEachCommand) {
   // Up to the cartridge's own sound program, which the first command after
   // the hand-over starts.
