@@ -220,6 +220,35 @@ TEST(OpnbFm, CsmKeysChannelThreeOnEachTimerAOverflow) {
   EXPECT_EQ(peak(opnb_fixture::column(f.run(200), 0)), 0);
 }
 
+TEST(OpnbFm, PhaseModulationBendsThePitchByUpTo80Cents) {
+  for (uint8_t pms : {0, 7}) {
+    opnb_fixture f;
+    f.write_a(0x22, 0x08 | 6);  // LFO on, 48 Hz
+    f.write_a(0xB6, static_cast<uint8_t>(0xC0 | pms));
+    opnb_fm_voice(f, 2, 7, s4_only, 0x7FF, 5, 0x8);  // a high F-number: fine steps
+    auto v = opnb_fixture::column(f.run(40000), 0);
+    // Phase advance per sample from the distance between rising zero
+    // crossings: shortest and longest cycle.
+    int shortest = 1 << 30, longest = 0, last = -1;
+    for (size_t i = 1; i < v.size(); i++) {
+      if (v[i - 1] < 0 && v[i] >= 0) {
+        if (last >= 0) {
+          shortest = std::min(shortest, static_cast<int>(i) - last);
+          longest = std::max(longest, static_cast<int>(i) - last);
+        }
+        last = static_cast<int>(i);
+      }
+    }
+    if (pms == 0) {
+      EXPECT_LE(longest - shortest, 1);
+    } else {
+      // 80 cents is 4.7 %: a cycle of 32 samples grows and shrinks by 1.5.
+      EXPECT_GE(longest - shortest, 2);
+      EXPECT_LE(longest - shortest, 6);
+    }
+  }
+}
+
 TEST(OpnbFm, AmplitudeModulationFollowsTheLfo) {
   opnb_fixture f;
   f.write_a(0x22, 0x08 | 7);  // LFO on, fastest rate
