@@ -136,7 +136,6 @@ class opnb_chip {
   uint8_t flag_mask_ = 0;     // register 0x1C: hidden end flags
   bool adpcm_b_flag_clear_pending_ = false;
   uint32_t csm_key_pending_ = 0;  // CSM: key channel 3 off again after one sample
-  uint64_t sample_index_ = 0;     // samples generated since reset
   uint32_t nibble_phase_ = 0;     // ADPCM-A decodes when 0: every third sample from reset
 
   opnb_fm fm_;

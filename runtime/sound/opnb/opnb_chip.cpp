@@ -41,7 +41,6 @@ void opnb_chip::reset_state() {
   flag_mask_ = 0;
   adpcm_b_flag_clear_pending_ = false;
   csm_key_pending_ = 0;
-  sample_index_ = 0;
   nibble_phase_ = 0;
   fm_.reset();
   ssg_.reset();
@@ -97,8 +96,9 @@ void opnb_chip::write_part_a(uint8_t reg, uint8_t data) {
     adpcm_b_.write(reg, data);
     if (reg == 0x10) adpcm_b_flag_clear_pending_ = true;
   } else if (reg == 0x1C) {
-    // Flag control: a set bit clears that end flag and hides it until the
-    // bit is written clear again.
+    // Flag control:  x-------  ADPCM-B end flag
+    //                --xxxxxx  ADPCM-A end flags of channels 5..0
+    // A set bit clears that flag and hides it until written clear again.
     flag_mask_ = data & 0xBF;
     end_flags_ &= static_cast<uint8_t>(~flag_mask_);
   } else if (reg == 0x22) {
@@ -191,6 +191,5 @@ void opnb_chip::generate(opnb_output* out, uint32_t count) {
       fm_.csm_key(false);
       csm_key_pending_ = 0;
     }
-    sample_index_++;
   }
 }
