@@ -109,6 +109,15 @@ void soundcpu_exec_index(sound_cpu* cpu, uint8_t op, uint16_t* x) {
     case 0xF9: cpu->sp = *x; return;
     default: break;
   }
+  if (op == 0xDD || op == 0xFD) {
+    // Another prefix: the first acts as a 4-cycle no-operation and the step
+    // ends, so that the next starts at this prefix. Chained in one step, a
+    // run of prefixes would nest without bound (and never end when it
+    // fills the whole address space).
+    cpu->pc--;
+    unstep_r(cpu);
+    return;
+  }
   int dst = (op >> 3) & 7, src = op & 7;
   if (op >= 0x40 && op < 0x80 && op != 0x76) {
     if (src == 6) {  // LD r,(IX+d): the plain register

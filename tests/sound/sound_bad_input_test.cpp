@@ -52,6 +52,22 @@ TEST(SoundBadInput, WildProgramsOfOddSizes) {
   }
 }
 
+// A program of nothing but index prefixes never completes an instruction;
+// the Z80 must still keep time.
+TEST(SoundBadInput, EndlessPrefixes) {
+  std::vector<uint8_t> system(system_sound_bytes, 0xFD);
+  std::vector<uint8_t> cart(0x10000, 0xDD);
+  cpu_cycles = 0;
+  ASSERT_EQ(sound_init(cart.data(), cart.size(), system.data(), nullptr, nullptr, 0), 0);
+  std::vector<audio_frame> out(4096);
+  for (int frame = 0; frame < 3; frame++) {
+    cpu_cycles += 202752;
+    if (frame == 1) sound_select_program(0);
+    sound_drain(out.data(), out.size());
+  }
+  EXPECT_GE(sound_board.z80_clock, cpu_cycles / 3);
+}
+
 // Part B registers: ADPCM-A channel 0 from 0xFF00 x 256 to the end of the
 // 24-bit space; part A: ADPCM-B from 0xFF00 x 256 on. Both read past the
 // pieces, which read 0, and end.

@@ -293,6 +293,14 @@ TEST(Z80Core, InstructionEdgeCases) {
          EXPECT_EQ(m.cpu.pc, 0x3000);
          EXPECT_EQ(m.cpu.wz, 0x3000);
        }},
+      {"DD FD 21 nn nn: the first prefix idles, LD IY,nn", {0xDD, 0xFD, 0x21, 0x34, 0x12}, [](sound_cpu& c) { c.r = 0; },
+       2,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(cycles, (std::vector<uint32_t>{4, 14}));
+         EXPECT_EQ(m.cpu.iy, 0x1234);
+         EXPECT_EQ(m.cpu.ix, 0);
+         EXPECT_EQ(m.cpu.r, 3) << "one step of R per prefix and opcode";
+       }},
       {"LD IXH,n and ADD A,IXH", {0xDD, 0x26, 0x40, 0xDD, 0x84}, [](sound_cpu& c) { c.a = 1; }, 2,
        [](const machine& m, auto& cycles) {
          EXPECT_EQ(m.cpu.ix >> 8, 0x40);
