@@ -1,6 +1,8 @@
 // The chip as a whole: port reads, the host hooks, rates and determinism.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "opnb_fixture.h"
 
 namespace {
@@ -21,6 +23,31 @@ TEST(OpnbChip, ReadsAfterReset) {
   f.chip.write(0, 0xFF);
   EXPECT_EQ(f.chip.read(1), 0x01);  // chip id
 }
+
+#if defined(__GNUC__) && !defined(_WIN32)
+// Hosts rely on the hooks' slot order. Under the Itanium C++ ABI a pointer
+// to a virtual member holds 1 + its byte offset in the table; the
+// destructor takes the first two entries.
+template <typename F>
+uintptr_t vtable_entry(F f) {
+  struct raw {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  } r;
+  static_assert(sizeof(F) == sizeof(raw));
+  std::memcpy(&r, &f, sizeof r);
+  return (r.ptr - 1) / sizeof(void*);
+}
+
+TEST(OpnbChip, HooksComeInTheirFixedSlotOrder) {
+  const uintptr_t slots[] = {
+      vtable_entry(&opnb_interface::opnb_sync_mode_write), vtable_entry(&opnb_interface::opnb_sync_check_interrupts),
+      vtable_entry(&opnb_interface::opnb_set_timer),       vtable_entry(&opnb_interface::opnb_set_busy_end),
+      vtable_entry(&opnb_interface::opnb_is_busy),         vtable_entry(&opnb_interface::opnb_update_irq),
+      vtable_entry(&opnb_interface::opnb_external_read),   vtable_entry(&opnb_interface::opnb_external_write)};
+  for (uintptr_t i = 0; i < 8; i++) EXPECT_EQ(slots[i], i + 2) << i;
+}
+#endif
 
 TEST(OpnbChip, SampleRateIsTheClockOver144) {
   opnb_fixture f;
