@@ -27,10 +27,7 @@ int32_t opnb_adpcm_a_scale(int32_t value, uint32_t attenuation) {
   return ((value * g.mul) >> g.shift) * 4;
 }
 
-void opnb_adpcm_a::reset() {
-  *this = opnb_adpcm_a{};
-  t_ = &opnb_tables();
-}
+void opnb_adpcm_a::reset() { *this = opnb_adpcm_a{}; }
 
 void opnb_adpcm_a::update_gain(uint32_t c) {
   channel& ch = ch_[c];

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "sound/opnb/opnb_tables.h"
+
 class opnb_interface;
 
 //   0x00       x-------  1: dump (stop) the channels below, 0: key them on
@@ -62,5 +64,5 @@ class opnb_adpcm_a {
   opnb_adpcm_a_regs regs_;
   channel ch_[channels];
   int32_t sum_left_ = 0, sum_right_ = 0;  // of the channels' outputs
-  const struct opnb_table_set* t_ = nullptr;
+  const opnb_table_set* t_ = &opnb_tables();
 };

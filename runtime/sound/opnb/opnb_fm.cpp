@@ -47,7 +47,6 @@ void refresh_env_out(opnb_fm_operator& op) {
 }  // namespace
 
 void opnb_fm::reset() {
-  t_ = &opnb_tables();
   for (auto& c : ch_) c = opnb_fm_channel{};
   for (auto& c : ch_)
     for (auto& op : c.op) refresh_env_out(op);

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "sound/opnb/opnb_tables.h"
+
 // Operator registers, one byte per operator; the low two bits of the address
 // pick the channel slot within the part (3 is no channel), bits 2-3 the
 // operator in the order S1, S3, S2, S4.
@@ -122,7 +124,7 @@ class opnb_fm {
   void clock_envelopes(uint32_t mask);
   void clock_lfo();
 
-  const struct opnb_table_set* t_ = nullptr;
+  const opnb_table_set* t_ = &opnb_tables();
   opnb_fm_channel ch_[channel_slots];
   uint8_t fnum_latch_[2] = {};   // 0xA4-0xA6, per part
   uint8_t fnum3_latch_[2] = {};  // 0xAC-0xAE, per part
