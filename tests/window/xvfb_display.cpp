@@ -1,0 +1,56 @@
+#include "xvfb_display.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host_test_util.h"
+
+xvfb_display::xvfb_display() {
+  if (!program_available("Xvfb")) {
+    why = "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    return;
+  }
+  int fds[2];
+  if (pipe(fds) != 0) {
+    why = "no pipe";
+    return;
+  }
+  std::fflush(nullptr);
+  pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string fd_text = std::to_string(fds[1]);
+    // The server picks a free display number and writes it to the pipe.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+           "-nocursor", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  pollfd wait_for{fds[0], POLLIN, 0};
+  while (poll(&wait_for, 1, 10000) > 0) {
+    char c;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) {
+    why = "Xvfb did not start";
+    return;
+  }
+  name = ":" + number;
+  setenv("DISPLAY", name.c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+}
+
+xvfb_display::~xvfb_display() {
+  if (pid > 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+}
