@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct SDL_Window;
+
 struct xvfb_display {
   pid_t pid = -1;
   std::string name;  // ":N", empty when the server did not start
@@ -14,3 +16,10 @@ struct xvfb_display {
   ~xvfb_display();
   bool running() const { return !name.empty(); }
 };
+
+// The X window behind an SDL window (0 when there is none).
+unsigned long xvfb_window_of(SDL_Window* window);
+
+// Sends the window what a window manager sends when its close button is
+// pressed (WM_DELETE_WINDOW); false when the display cannot be opened.
+bool xvfb_request_close(unsigned long window);
