@@ -92,8 +92,11 @@ int sdl_init(const char* title, int scale, int fullscreen) {
     return -1;
   }
   sdl.fullscreen = fullscreen;
-  int w = fullscreen ? 0 : scale * sdl_picture_width;
-  int h = fullscreen ? 0 : scale * sdl_picture_height;
+  // Fullscreen asks for the scaled size too: it is the window's size when
+  // F11 leaves fullscreen, and what shows where nothing makes the window
+  // fullscreen (an X server without a window manager), instead of 0 x 0.
+  int w = scale * sdl_picture_width;
+  int h = scale * sdl_picture_height;
   Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE : SDL_WINDOW_RESIZABLE;
   sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!sdl.window) {

@@ -31,8 +31,8 @@ class OnXvfb : public ::testing::Test {
     if (opened) sdl_shutdown();
   }
   // Opens the window, gives it the keyboard focus and shows one frame.
-  void open(int scale, const std::vector<uint32_t>& frame) {
-    ASSERT_EQ(sdl_init("window under test", scale, 0), 0);
+  void open(int scale, const std::vector<uint32_t>& frame, int fullscreen = 0) {
+    ASSERT_EQ(sdl_init("window under test", scale, fullscreen), 0);
     opened = true;
     window_id = std::to_string(x11_window());
     input_state input{};
@@ -85,14 +85,20 @@ TEST_F(OnXvfb, ThePictureIsOnTheScreenScaled) {
     EXPECT_EQ(ww, 320 * scale);
     EXPECT_EQ(wh, 224 * scale);
     EXPECT_STREQ(SDL_GetWindowTitle(sdl.window), "window under test");
-    rgb_image screen;
-    ASSERT_TRUE(capture_screen(&screen));
-    ASSERT_LE(wx + ww, screen.width);
-    ASSERT_LE(wy + wh, screen.height);
-    int wrong = 0;
-    for (int y = 0; y < wh; y++)
-      for (int x = 0; x < ww; x++)
-        if (screen.at(wx + x, wy + y) != (frame[size_t(y / scale) * 320 + size_t(x / scale)] & 0xFFFFFF)) wrong++;
+    // The server may show the new window a few frames late.
+    int wrong = -1;
+    for (int attempt = 0; attempt < 20 && wrong != 0; attempt++) {
+      input_state input{};
+      for (int i = 0; i < 3; i++) sdl_frame(frame.data(), &input);
+      rgb_image screen;
+      ASSERT_TRUE(capture_screen(&screen));
+      ASSERT_LE(wx + ww, screen.width);
+      ASSERT_LE(wy + wh, screen.height);
+      wrong = 0;
+      for (int y = 0; y < wh; y++)
+        for (int x = 0; x < ww; x++)
+          if (screen.at(wx + x, wy + y) != (frame[size_t(y / scale) * 320 + size_t(x / scale)] & 0xFFFFFF)) wrong++;
+    }
     EXPECT_EQ(wrong, 0) << "pixels that differ at scale " << scale;
     sdl_shutdown();
     opened = false;
@@ -173,6 +179,20 @@ TEST_F(OnXvfb, F11TogglesDesktopFullscreen) {
   xdotool({"key", "F11"});
   EXPECT_TRUE(frames_until([&](bool, const input_state&) { return sdl.fullscreen == 0; }, frame));
   EXPECT_FALSE(fullscreen());
+}
+
+// Started fullscreen, SDL draws to the whole 1280 x 1024 screen and the
+// first present puts the picture at 4:3 between bars above and below, as
+// the window trace reports once. (Without a window manager the X server
+// leaves the window at its asked size, so the screen itself cannot show it.)
+TEST_F(OnXvfb, FullscreenStartIsLetterboxed) {
+  std::vector<uint32_t> frame = pattern_frame();
+  setenv("VSK_WINDOW_TRACE", "1", 1);
+  std::string err = capture_stderr([&] { open(3, frame, 1); });
+  unsetenv("VSK_WINDOW_TRACE");
+  EXPECT_TRUE((SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_NE(err.find("[window] output 1280x1024 dst 0,32 1280x960 fullscreen=1\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find("[window]"), err.rfind("[window]")) << "traced more than once:\n" << err;
 }
 
 // 180 frames at 59.185606 per second take 3.04 s. Running unpaced would take
