@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@ xvfb_display::xvfb_display() {
   pid = fork();
   if (pid == 0) {
     close(fds[0]);
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed on a timeout takes its server along
     std::string fd_text = std::to_string(fds[1]);
     // The server picks a free display number and writes it to the pipe.
     execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
