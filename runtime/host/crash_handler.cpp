@@ -29,7 +29,7 @@ constexpr int crash_max_frames = 32;
 // The handler's own frames and the signal trampoline come before the fault.
 constexpr int crash_walk_capacity = crash_max_frames + 32;
 constexpr size_t crash_alt_stack_bytes = 1u << 20;  // the unwinder and, in the child, the symboliser
-constexpr int crash_symbolise_timeout_ms = 10000;
+constexpr int crash_symbolise_timeout_ms = 5000;  // then the rest goes out as addresses
 constexpr int crash_poll_interval_ms = 10;
 
 struct crash_signal_name {

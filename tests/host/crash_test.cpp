@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/crash_handler.h"
@@ -70,6 +71,14 @@ constexpr int faults_first_line = __LINE__;
   std::free(more);
   std::free(guard);
   std::free(keep_apart);
+}
+
+// With a second thread the heap takes its lock around the damaged list, so
+// the fault leaves it locked and any allocation after it waits for ever.
+[[gnu::noinline]] void crash_inside_locked_malloc() {
+  std::thread idle([] { std::this_thread::sleep_for(std::chrono::seconds(60)); });
+  idle.detach();
+  crash_inside_malloc();
 }
 
 constexpr int faults_last_line = __LINE__;
@@ -186,12 +195,14 @@ TEST(CrashReport, AddressOutsideEveryModuleHasNoName) {
 // The fault comes inside the heap, with its lock held and its lists
 // damaged: the report must still end, naming what it can and giving the
 // rest as addresses.
-TEST(CrashReport, FaultInsideTheHeapEndsWithoutHanging) {
+class HeapFault : public ::testing::TestWithParam<void (*)()> {};
+
+TEST_P(HeapFault, EndsWithoutHanging) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's own heap reports this damage itself";
 #endif
   auto start = std::chrono::steady_clock::now();
-  child_result run = crash_in_child(crash_inside_malloc);
+  child_result run = crash_in_child(GetParam());
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   // The heap either finds the damage (abort) or reads through it (fault).
   EXPECT_TRUE(run.signal == SIGABRT || run.signal == SIGSEGV) << run.signal << "\n" << run.err;
@@ -201,5 +212,8 @@ TEST(CrashReport, FaultInsideTheHeapEndsWithoutHanging) {
   EXPECT_GE(report.frames.size(), 3u) << run.err;
   EXPECT_LT(seconds, 30.0);
 }
+
+INSTANTIATE_TEST_SUITE_P(CrashReport, HeapFault, ::testing::Values(crash_inside_malloc, crash_inside_locked_malloc),
+                         [](const auto& info) { return info.index == 0 ? "OneThread" : "HeapLocked"; });
 
 }  // namespace

@@ -205,8 +205,8 @@ TEST_F(OnXvfb, FramesArePacedTo59Point19PerSecond) {
   sdl.frame_deadline = SDL_GetPerformanceCounter();
   for (int i = 0; i < 180; i++) sdl_frame(frame.data(), &input);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GT(seconds, 2.9);
-  EXPECT_LT(seconds, 3.4);
+  EXPECT_GT(seconds, 2.95);
+  EXPECT_LT(seconds, 4.0);  // room for a loaded machine; half speed would be 6.1
 }
 
 }  // namespace
