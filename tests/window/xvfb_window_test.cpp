@@ -39,7 +39,7 @@ class OnXvfb : public ::testing::Test {
     ASSERT_TRUE(sdl_frame(frame.data(), &input));
     // No window manager: the pointer's window gets the keys.
     xdotool({"mousemove", "--window", window_id, "5", "5"});
-    xdotool({"windowfocus", "--sync", window_id});
+    xdotool({"windowfocus", window_id});
     for (int i = 0; i < 5; i++) sdl_frame(frame.data(), &input);
   }
   unsigned long x11_window() { return xvfb_window_of(sdl.window); }
