@@ -157,23 +157,30 @@ TEST_F(ProgramOnXvfb, WindowShowsTheCartridgeScaledAndEscapeEndsTheRun) {
   geometry g = window_geometry(id);
   EXPECT_EQ(g.w, 640);
   EXPECT_EQ(g.h, 448);
-  std::this_thread::sleep_for(std::chrono::seconds(3));  // the exerciser's results are up by frame 130
-
-  rgb_image screen;
-  ASSERT_TRUE(capture_screen(&screen));
-  ASSERT_TRUE(g.x >= 0 && g.y >= 0 && g.x + 640 <= screen.width && g.y + 448 <= screen.height);
+  // The exerciser's results are up by frame 130; a slow build may need longer.
+  // The frame counter's eight characters of 8 x 8 pixels may differ; its
+  // text is about one pixel in twelve, so a picture without it fails.
+  constexpr int counter_pixels = 8 * 8 * 8;
   int same = 0, blocks_uneven = 0;
-  for (int y = 0; y < 224; y++) {
-    for (int x = 0; x < 320; x++) {
-      uint32_t shown = screen.at(g.x + 2 * x, g.y + 2 * y);
-      if (shown == expected.at(x, y)) same++;
-      if (screen.at(g.x + 2 * x + 1, g.y + 2 * y) != shown || screen.at(g.x + 2 * x, g.y + 2 * y + 1) != shown ||
-          screen.at(g.x + 2 * x + 1, g.y + 2 * y + 1) != shown)
-        blocks_uneven++;
+  for (int attempt = 0; attempt < 20 && same < 320 * 224 - counter_pixels; attempt++) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    rgb_image screen;
+    ASSERT_TRUE(capture_screen(&screen));
+    ASSERT_TRUE(g.x >= 0 && g.y >= 0 && g.x + 640 <= screen.width && g.y + 448 <= screen.height);
+    same = 0;
+    blocks_uneven = 0;
+    for (int y = 0; y < 224; y++) {
+      for (int x = 0; x < 320; x++) {
+        uint32_t shown = screen.at(g.x + 2 * x, g.y + 2 * y);
+        if (shown == expected.at(x, y)) same++;
+        if (screen.at(g.x + 2 * x + 1, g.y + 2 * y) != shown || screen.at(g.x + 2 * x, g.y + 2 * y + 1) != shown ||
+            screen.at(g.x + 2 * x + 1, g.y + 2 * y + 1) != shown)
+          blocks_uneven++;
+      }
     }
   }
   // All but the frame counter's digits match the headless picture.
-  EXPECT_GT(same, 320 * 224 * 97 / 100) << "of " << 320 * 224 << " pixels";
+  EXPECT_GE(same, 320 * 224 - counter_pixels) << "of " << 320 * 224 << " pixels";
   EXPECT_EQ(blocks_uneven, 0) << "each picture pixel is a 2 x 2 block";
 
   xdotool_output({"mousemove", "--window", id, "10", "10"});
