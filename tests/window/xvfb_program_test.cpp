@@ -119,6 +119,53 @@ geometry window_geometry(const std::string& id) {
   return g;
 }
 
+// The calendar fixed, so that only the frame counter differs between runs.
+const std::vector<std::pair<const char*, const char*>> window_env = {
+    {"VSK_RTC", "2026-01-02 03:04:05"}, {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", nullptr}};
+
+// The second text line (picture rows 8 to 15) holds the frame counter,
+// which differs between any two runs; every other pixel must match.
+bool frame_counter_row(int y) { return y >= 8 && y < 16; }
+
+// Compares the window (at scale 2) with the expected picture once a second
+// until it matches or 20 s pass; answers the pixels that differ outside the
+// frame counter's row, and counts in *blocks_uneven the picture pixels not
+// shown as 2 x 2 blocks.
+int wait_for_picture(const geometry& g, const rgb_image& expected, int* blocks_uneven) {
+  int differ = -1;
+  for (int attempt = 0; attempt < 20 && differ != 0; attempt++) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    rgb_image screen;
+    if (!capture_screen(&screen) || g.x < 0 || g.y < 0 || g.x + 640 > screen.width || g.y + 448 > screen.height)
+      return -1;
+    differ = 0;
+    *blocks_uneven = 0;
+    for (int y = 0; y < 224; y++) {
+      for (int x = 0; x < 320; x++) {
+        uint32_t shown = screen.at(g.x + 2 * x, g.y + 2 * y);
+        if (shown != expected.at(x, y) && !frame_counter_row(y)) differ++;
+        if (screen.at(g.x + 2 * x + 1, g.y + 2 * y) != shown || screen.at(g.x + 2 * x, g.y + 2 * y + 1) != shown ||
+            screen.at(g.x + 2 * x + 1, g.y + 2 * y + 1) != shown)
+          (*blocks_uneven)++;
+      }
+    }
+  }
+  return differ;
+}
+
+// The picture of frame 200 of a headless run, with an input script or none.
+bool headless_picture(const std::string& script, rgb_image* picture) {
+  program_run reference;
+  std::vector<std::string> args = {"--headless", "--frames", "201", "--screenshot", "200:" + reference.dir.file("ref.png")};
+  if (!script.empty()) {
+    write_text(reference.dir.file("held.input"), script);
+    args.push_back("--input");
+    args.push_back(reference.dir.file("held.input"));
+  }
+  reference.start(args, window_env);
+  return reference.wait(60) && reference.exit_code == 0 && read_stored_png(reference.dir.file("ref.png"), picture);
+}
+
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -138,17 +185,11 @@ class ProgramOnXvfb : public Program {
   }
 };
 
-// The calendar fixed, so that only the frame counter differs between runs.
-const std::vector<std::pair<const char*, const char*>> window_env = {
-    {"VSK_RTC", "2026-01-02 03:04:05"}, {"SDL_AUDIODRIVER", "dummy"}, {"SDL_VIDEODRIVER", nullptr}};
 
 TEST_F(ProgramOnXvfb, WindowShowsTheCartridgeScaledAndEscapeEndsTheRun) {
   // The picture as the headless run saves it.
-  program_run reference;
-  reference.start({"--headless", "--frames", "201", "--screenshot", "200:" + reference.dir.file("ref.png")}, window_env);
-  ASSERT_TRUE(reference.wait(60));
   rgb_image expected;
-  ASSERT_TRUE(read_stored_png(reference.dir.file("ref.png"), &expected)) << reference.err();
+  ASSERT_TRUE(headless_picture("", &expected));
 
   program_run run;
   run.start({"--scale", "2"}, window_env);
@@ -157,30 +198,8 @@ TEST_F(ProgramOnXvfb, WindowShowsTheCartridgeScaledAndEscapeEndsTheRun) {
   geometry g = window_geometry(id);
   EXPECT_EQ(g.w, 640);
   EXPECT_EQ(g.h, 448);
-  // The exerciser's results are up by frame 130; a slow build may need longer.
-  // The frame counter's eight characters of 8 x 8 pixels may differ; its
-  // text is about one pixel in twelve, so a picture without it fails.
-  constexpr int counter_pixels = 8 * 8 * 8;
-  int same = 0, blocks_uneven = 0;
-  for (int attempt = 0; attempt < 20 && same < 320 * 224 - counter_pixels; attempt++) {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    rgb_image screen;
-    ASSERT_TRUE(capture_screen(&screen));
-    ASSERT_TRUE(g.x >= 0 && g.y >= 0 && g.x + 640 <= screen.width && g.y + 448 <= screen.height);
-    same = 0;
-    blocks_uneven = 0;
-    for (int y = 0; y < 224; y++) {
-      for (int x = 0; x < 320; x++) {
-        uint32_t shown = screen.at(g.x + 2 * x, g.y + 2 * y);
-        if (shown == expected.at(x, y)) same++;
-        if (screen.at(g.x + 2 * x + 1, g.y + 2 * y) != shown || screen.at(g.x + 2 * x, g.y + 2 * y + 1) != shown ||
-            screen.at(g.x + 2 * x + 1, g.y + 2 * y + 1) != shown)
-          blocks_uneven++;
-      }
-    }
-  }
-  // All but the frame counter's digits match the headless picture.
-  EXPECT_GE(same, 320 * 224 - counter_pixels) << "of " << 320 * 224 << " pixels";
+  int blocks_uneven = 0;
+  EXPECT_EQ(wait_for_picture(g, expected, &blocks_uneven), 0) << "pixels unlike the headless picture";
   EXPECT_EQ(blocks_uneven, 0) << "each picture pixel is a 2 x 2 block";
 
   xdotool_output({"mousemove", "--window", id, "10", "10"});
@@ -188,6 +207,25 @@ TEST_F(ProgramOnXvfb, WindowShowsTheCartridgeScaledAndEscapeEndsTheRun) {
   ASSERT_TRUE(run.wait(10)) << "Escape did not end the run\n" << run.err();
   EXPECT_EQ(run.exit_code, 0) << run.err();
   EXPECT_NE(run.err().find("[vaskorrecomp] testcart: 0 recompiled entry points"), std::string::npos) << run.err();
+}
+
+// A key held in the window shows on the cartridge's input line as the same
+// button held by an input script does.
+TEST_F(ProgramOnXvfb, AHeldKeyReachesTheCartridge) {
+  rgb_image expected;
+  ASSERT_TRUE(headless_picture("0-300 right\n", &expected));
+  program_run run;
+  run.start({"--scale", "2"}, window_env);
+  std::string id = wait_for_window();
+  ASSERT_FALSE(id.empty()) << run.err();
+  xdotool_output({"mousemove", "--window", id, "10", "10"});
+  xdotool_output({"keydown", "Right"});
+  int blocks_uneven = 0;
+  int differ = wait_for_picture(window_geometry(id), expected, &blocks_uneven);
+  xdotool_output({"keyup", "Right"});
+  EXPECT_EQ(differ, 0) << "the input line does not show player 1's right";
+  xdotool_output({"key", "Escape"});
+  ASSERT_TRUE(run.wait(10)) << run.err();
 }
 
 TEST_F(ProgramOnXvfb, TheCloseButtonEndsTheRun) {
