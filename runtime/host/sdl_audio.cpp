@@ -39,7 +39,7 @@ void sdl_move_stream_to_queue(uint32_t frame_bytes) {
   }
 }
 
-// Queues silence up to `bytes` more; false when the queue refused it.
+// Queues `bytes` of silence in whole frames; stops early if the queue refuses.
 void sdl_queue_silence(uint32_t bytes, uint32_t frame_bytes) {
   while (bytes != 0) {
     uint32_t piece = sdl_whole_frames(std::min<uint32_t>(bytes, sdl_piece_bytes), frame_bytes);
