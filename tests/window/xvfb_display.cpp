@@ -32,8 +32,10 @@ xvfb_display::xvfb_display() {
     prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test killed on a timeout takes its server along
     std::string fd_text = std::to_string(fds[1]);
     // The server picks a free display number and writes it to the pipe.
+    // -noreset: it would otherwise restart, refusing connections for a
+    // moment, whenever its last client leaves (between two windows of a test).
     execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-           "-nocursor", static_cast<char*>(nullptr));
+           "-nocursor", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
