@@ -8,4 +8,6 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake libgtest-dev python3 \
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu binutils-z80 \
-  ffmpeg pngcheck >/dev/null
+  ffmpeg pngcheck \
+  pkg-config libdw-dev libsdl2-dev libx11-dev \
+  xvfb xdotool x11-apps >/dev/null

@@ -12,6 +12,7 @@
 #include "core/runtime_options.h"
 #include "exec/exec.h"
 #include "exec/exec_stats.h"
+#include "host/crash_handler.h"
 #include "host/output.h"
 #include "sound/sound.h"
 #include "video/video.h"
@@ -64,6 +65,7 @@ void shut_down(const frame_loop_result& run) {
 
 int runtime_main(int argc, char** argv, const game_layout* layout, const entry_point* entries,
                  uint64_t entry_count) {
+  crash_handler_install();
   const char* program = argc > 0 && argv[0] ? argv[0] : layout->short_name;
   switch (runtime_scan_args(argc, argv, &options)) {
     case RUNTIME_SCAN_HELP:
