@@ -42,6 +42,12 @@ void palette_select_bank(uint32_t value);
 
 // ---- Tile caches: one pen (0-15) per byte
 
+// A sprite tile is 16 x 16 pens, row by row; a fix tile 8 x 8.
+constexpr uint32_t SPRITE_TILE_SIZE = 16;
+constexpr uint32_t SPRITE_CACHE_TILE_BYTES = SPRITE_TILE_SIZE * SPRITE_TILE_SIZE;
+constexpr uint32_t FIX_TILE_SIZE = 8;
+constexpr uint32_t FIX_CACHE_TILE_BYTES = FIX_TILE_SIZE * FIX_TILE_SIZE;
+
 extern uint8_t* sprite_tiles;  // 16 x 16 tiles of 256 bytes; null when absent
 extern uint32_t sprite_tile_mask;
 extern uint8_t* fix_tiles[2];  // 8 x 8 tiles of 64 bytes: [0] the game's, [1] the system's

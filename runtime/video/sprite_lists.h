@@ -1,0 +1,26 @@
+// Which sprites are on each visible line, from the sprites' height and y
+// words. Kept apart from the drawing: only those words decide it, so the
+// lists hold as long as those words do.
+#pragma once
+#include <cstdint>
+
+// One sprite with a non-zero height, in sprite order; a chained sprite
+// carries its chain's first line, height and line count.
+struct line_sprite {
+  uint16_t n;       // sprite number
+  uint16_t first;   // first line position, 0-511
+  uint16_t lines;   // line positions covered: 16 per tile, 512 from 32 tiles on
+  uint8_t height;   // in tiles
+  uint8_t chained;  // continues the sprite listed just before it
+};
+
+// The sprites on one line, in sprite order and at most 96: table[order[i]]
+// for i below count. Valid until the next call.
+struct line_sprite_list {
+  const line_sprite* table;
+  const uint16_t* order;
+  int count;
+};
+
+// The sprites on visible line `line` (0-223) as video RAM holds them now.
+line_sprite_list render_sprites_on_line(int line);
