@@ -276,6 +276,8 @@ TEST(Runtime, OutOfMemoryNamesTheRomFile) {
     if (truncate(dir.file(name).c_str(), huge) != 0) GTEST_SKIP() << "no sparse file that large here";
     run_result r = run_program({program, "--headless", "--frames", "1", "--rom-path", dir.path}, limits);
     EXPECT_EQ(r.exit_code, 1);
+    // The sanitizer's own note of the refused block ("==pid==WARNING: ...") is not ours.
+    if (r.err.compare(0, 2, "==") == 0) r.err.erase(0, r.err.find('\n') + 1);
     std::string line = "error: cannot load " + dir.file(name) + ": out of memory\n";
     EXPECT_EQ(r.err, std::string(name) == "tb2-snd.bin" ? line + missing_line : line);
   }
