@@ -102,13 +102,23 @@ void wav_write(const audio_frame* frames, size_t count) {
   wav.data_size += fit * sizeof(audio_frame);
 }
 
+// The final header goes over the provisional one. A pipe cannot go back:
+// its reader has every sample, and the header keeps its data size of 0, as
+// programs that read WAV from a pipe expect.
+void wav_complete_header() {
+  errno = 0;
+  if (std::fflush(wav.file) != 0) return wav_fail(errno);
+  if (std::fseek(wav.file, 0, SEEK_SET) != 0) {
+    if (errno != ESPIPE) wav_fail(errno);
+    return;
+  }
+  if (!wav_write_header(wav.file, static_cast<uint32_t>(wav.data_size)) || std::fflush(wav.file) != 0)
+    wav_fail(errno);
+}
+
 int wav_close() {
   if (!wav.file) return 0;
-  errno = 0;
-  if (!wav.failed && (std::fflush(wav.file) != 0 || std::fseek(wav.file, 0, SEEK_SET) != 0 ||
-                      !wav_write_header(wav.file, static_cast<uint32_t>(wav.data_size)) ||
-                      std::fflush(wav.file) != 0))
-    wav_fail(errno);
+  if (!wav.failed) wav_complete_header();
   errno = 0;
   if (std::fclose(wav.file) != 0) wav_fail(errno);
   int result = wav.failed ? -1 : 0;

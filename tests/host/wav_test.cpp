@@ -2,6 +2,8 @@
 // little-endian, and muting the window does not mute the file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -100,6 +102,29 @@ TEST(Wav, FailedWritesAreReportedOnce) {
   err = capture_stderr([&] { closed = output_close(); });
   EXPECT_EQ(closed, 0);
   EXPECT_EQ(err, "");
+}
+
+// A pipe cannot go back to complete the header: its reader has every
+// sample behind the provisional header, and that is no failure.
+TEST(Wav, PipeKeepsTheProvisionalHeader) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string path = "/dev/fd/" + std::to_string(ends[1]);
+  ASSERT_EQ(output_init("t", 3, 0, 1, nullptr), 0);
+  ASSERT_EQ(wav_open(path.c_str()), 0);
+  close(ends[1]);
+  const audio_frame frames[2] = {{1, 2}, {3, 4}};
+  output_audio(frames, 2);
+  int closed = -2;
+  std::string err = capture_stderr([&] { closed = output_close(); });
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(err, "");
+  std::vector<uint8_t> got(64);
+  ssize_t n = read(ends[0], got.data(), got.size());
+  close(ends[0]);
+  ASSERT_EQ(n, 52);
+  got.resize(52);
+  EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 44), wav_header(0));
 }
 
 // The header's sizes are 32-bit, and the RIFF size holds 36 bytes more than
