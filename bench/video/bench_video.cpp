@@ -63,6 +63,18 @@ int build_ordinary(std::mt19937& rng) {
   return sprites;
 }
 
+// A text screen, as the test cartridge's CPU loop scene shows: no sprites,
+// eight lines of text of 10 to 30 characters.
+void build_text(std::mt19937& rng) {
+  clear_video_ram();
+  for (int line = 0; line < 8; line++) {
+    const int r = 3 + 3 * line;
+    const int length = 10 + (int)(rng() % 21);
+    for (int c = 1; c <= length; c++)
+      video_ram[0x7000 + c * 32 + r] = rng() % 6 == 0 ? 0 : (uint16_t)(1 + rng() % 0xFFF);
+  }
+}
+
 // 96 sprites of height 32 (on every line); `mixed` gives random shrink and
 // flips instead of full-width unflipped sprites. Every fix cell is filled.
 void build_stress(bool mixed, std::mt19937& rng) {
@@ -148,6 +160,8 @@ int main(int argc, char** argv) {
   before_frame = move_first_object;
   run(name, only);
   before_frame = nullptr;
+  build_text(rng);
+  run("text screen: eight lines of text, no sprites", only);
   build_stress(false, rng);
   run("96 full-width sprites per line + full fix layer", only);
   build_stress(true, rng);

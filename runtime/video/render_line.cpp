@@ -51,11 +51,7 @@ constexpr uint32_t anim_mask[4] = {0, 3, 7, 7};
 // Positions 320-511 catch the off-screen part of sprites, so drawing
 // needs no clipping; positions wrap at 512 like the sprite x counter. The
 // 16 spare entries after them let a 16-pixel store start at any x.
-uint16_t line_buf[512 + SPRITE_TILE_SIZE];
-
-// Bit c set: cell c (pixels 8c to 8c + 7) may hold something other than
-// the backdrop. Marking too much only costs time.
-uint64_t dirty;
+alignas(16) uint16_t line_buf[512 + SPRITE_TILE_SIZE];
 
 inline void put_pen(uint16_t* dst, uint8_t pen, uint16_t base) {
   *dst = pen ? (uint16_t)(base | pen) : *dst;
@@ -82,6 +78,7 @@ inline void put8(uint16_t* dst, __m128i pens, uint16_t base) {
   _mm_storeu_si128((__m128i*)dst, blend(clear, old, drawn));
 }
 inline void put_row8(uint16_t* dst, const uint8_t* pens, uint16_t base) { put8(dst, widen8(pens), base); }
+
 inline void put_row16(uint16_t* dst, const uint8_t* pens, uint16_t base, uint32_t flip) {
   const __m128i row = _mm_loadu_si128((const __m128i*)pens);
   const __m128i left = _mm_unpacklo_epi8(row, _mm_setzero_si128());
@@ -103,10 +100,25 @@ inline void fill_colour8(uint32_t* dst, uint32_t colour) {
   _mm_storeu_si128((__m128i*)dst, v);
   _mm_storeu_si128((__m128i*)(dst + 4), v);
 }
+// Bit c set: cell c (pixels 8c to 8c + 7) holds the backdrop index only.
+// Two cells at a time: their lane comparisons packed to bytes, one mask.
+inline uint64_t backdrop_cells() {
+  static_assert(CELLS % 2 == 0);
+  const __m128i backdrop = _mm_set1_epi16((short)BACKDROP_INDEX);
+  uint64_t cells = 0;
+  for (int c = 0; c < CELLS; c += 2) {
+    const __m128i a = _mm_cmpeq_epi16(_mm_load_si128((const __m128i*)(line_buf + c * CELL_PIXELS)), backdrop);
+    const __m128i b = _mm_cmpeq_epi16(_mm_load_si128((const __m128i*)(line_buf + (c + 1) * CELL_PIXELS)), backdrop);
+    const uint32_t m = (uint32_t)_mm_movemask_epi8(_mm_packs_epi16(a, b));
+    cells |= (uint64_t)((m & 0xFF) == 0xFF) << c | (uint64_t)(m >> 8 == 0xFF) << (c + 1);
+  }
+  return cells;
+}
 #else
 inline void put_row8(uint16_t* dst, const uint8_t* pens, uint16_t base) {
   for (int k = 0; k < 8; k++) put_pen(dst + k, pens[k], base);
 }
+
 inline void put_row16(uint16_t* dst, const uint8_t* pens, uint16_t base, uint32_t flip) {
   for (int k = 0; k < 16; k++) put_pen(dst + k, pens[flip ? 15 - k : k], base);
 }
@@ -115,6 +127,15 @@ inline void fill_indices(uint16_t* dst, uint16_t index, int count) {
 }
 inline void fill_colour8(uint32_t* dst, uint32_t colour) {
   for (int i = 0; i < 8; i++) dst[i] = colour;
+}
+inline uint64_t backdrop_cells() {
+  uint64_t cells = 0;
+  for (int c = 0; c < CELLS; c++) {
+    bool all = true;
+    for (uint32_t i = 0; i < CELL_PIXELS; i++) all &= line_buf[c * CELL_PIXELS + i] == BACKDROP_INDEX;
+    cells |= (uint64_t)all << c;
+  }
+  return cells;
 }
 #endif
 
@@ -136,70 +157,28 @@ inline void fill_colour8(uint32_t* dst, uint32_t colour) {
   }
 }
 
-// A sprite row ready to draw.
-struct sprite_row {
-  const uint8_t* pens;
-  uint16_t base;
-  uint16_t x;
-  uint8_t e;
-  uint8_t flip;
-};
-
-// The pens of sprite s's row L lines below its first line, where vertical
-// shrink g picks the zoom table row.
-sprite_row find_sprite_row(const line_sprite& s, uint32_t L, uint32_t g, uint32_t x, uint32_t e) {
-  bool upper = L < UPPER_HALF_LINES;
-  uint32_t h = upper ? L : 2 * UPPER_HALF_LINES - 1 - L;
-  if (s.height >= SPRITE_REPEAT_HEIGHT) {
-    // Taller sprites repeat the zoom table's first g + 1 lines, mirrored.
-    h %= 2 * g + 2;
-    if (h > g) {
-      h = 2 * g + 1 - h;
-      upper = !upper;
-    }
-  }
-  // Zoom entry: slot in the high nibble, tile row in the low one.
-  const uint8_t z = zoom_table[g * ZOOM_ROW_BYTES + h];
-  // The lower half counts slots (31 - t) and rows (15 - r) from the bottom;
-  // for these ranges that is an XOR with all ones.
-  const uint32_t lower = upper ? 0 : ~0u;
-  const uint32_t slot = ((z >> 4) ^ lower) & (SPRITE_SLOTS - 1);
-  const uint16_t* map = video_ram + VRAM_SPRITE_MAPS + s.n * VRAM_SPRITE_MAP_WORDS + slot * 2;
-  const uint32_t attr = map[1];
-  const uint32_t anim_bits = anim_mask[sprite_anim_mode(attr)];
-  const uint32_t tile =
-      (((map[0] | sprite_tile_high(attr)) & ~anim_bits) | (anim_counter & anim_bits)) & sprite_tile_mask;
-  const uint32_t vflip = attr & SPRITE_ATTR_VFLIP ? SPRITE_TILE_SIZE - 1 : 0;
-  const uint32_t row = (z ^ lower ^ vflip) & (SPRITE_TILE_SIZE - 1);
-  const uint8_t* pens = sprite_tiles + (uint64_t)tile * SPRITE_CACHE_TILE_BYTES + row * SPRITE_TILE_SIZE;
-  return {pens, (uint16_t)(sprite_palette(attr) * PENS_PER_PALETTE), (uint16_t)x, (uint8_t)e,
-          (uint8_t)(attr & SPRITE_ATTR_HFLIP)};
-}
-
-void draw_sprite_row(const sprite_row& r) {
-  if (r.e == FULL_WIDTH_SHRINK && r.x <= SPRITE_POSITION_MASK + 1 - SPRITE_TILE_SIZE) {
-    put_row16(line_buf + r.x, r.pens, r.base, r.flip);
+void draw_sprite_row(const uint8_t* pens, uint16_t base, uint32_t x, uint32_t e, uint32_t flip) {
+  if (e == FULL_WIDTH_SHRINK && x <= SPRITE_POSITION_MASK + 1 - SPRITE_TILE_SIZE) {
+    put_row16(line_buf + x, pens, base, flip);
   } else {
-    draw_sprite_columns(r.pens, r.base, r.x, r.e, r.flip);
-  }
-  // A row covers at most three cells; one that crosses 511 ends in cells 0-1.
-  if (r.x < VIDEO_WIDTH) {
-    dirty |= 7ull << (r.x / CELL_PIXELS);
-  } else {
-    dirty |= 3;
+    draw_sprite_columns(pens, base, x, e, flip);
   }
 }
 
-void draw_sprites(int line) {
+// Returns whether any sprite row was drawn; the line buffer is set to the
+// backdrop before the first.
+bool draw_sprites(int line) {
+  const uint8_t* const tiles = sprite_tiles;
+  if (!tiles) return false;
+  const uint32_t tile_mask = sprite_tile_mask;
+  const uint32_t anim = anim_counter;
   const line_sprite_list list = render_sprites_on_line(line);
   const uint32_t d = (uint32_t)line + FIRST_VISIBLE_POSITION;
-  // First find every row on the line and ask for its pens, then draw: the
-  // tile cache is large, and the rows' loads overlap this way.
-  sprite_row rows[SPRITES_PER_LINE];
-  int count = 0;
   uint32_t x = 0, e = 0, g = 0;
+  const uint8_t* zoom_row = zoom_table;
+  bool drawn = false;
   for (int i = 0; i < list.count; i++) {
-    const line_sprite& s = list.table[list.order[i]];
+    const line_sprite s = list.table[list.order[i]];
     const uint32_t shrink = video_ram[VRAM_SPRITE_SHRINK + s.n];
     if (s.chained) {
       // A chained sprite sits right of the previous one, which is listed
@@ -208,66 +187,122 @@ void draw_sprites(int line) {
     } else {
       x = sprite_x(video_ram[VRAM_SPRITE_X + s.n]);
       g = sprite_vshrink(shrink);
+      zoom_row = zoom_table + g * ZOOM_ROW_BYTES;
     }
     e = sprite_hshrink(shrink);
     if (x >= SPRITE_HIDDEN_X_FIRST && x <= SPRITE_HIDDEN_X_LAST) continue;
-    if (!sprite_tiles) continue;
-    rows[count] = find_sprite_row(s, (d - s.first) & SPRITE_POSITION_MASK, g, x, e);
-    __builtin_prefetch(rows[count].pens);
-    count++;
+
+    // Line L of the sprite: the upper half's zoom entries run down from
+    // its first line, the lower half's up from its last, which counts
+    // slots (31 - t) and rows (15 - r) from the bottom: for these ranges
+    // an XOR with all ones.
+    const uint32_t L = (d - s.first) & SPRITE_POSITION_MASK;
+    uint32_t lower = 0u - (L / UPPER_HALF_LINES);
+    uint32_t h = (L ^ lower) % UPPER_HALF_LINES;
+    if (s.height >= SPRITE_REPEAT_HEIGHT) {
+      // Taller sprites repeat the zoom table's first g + 1 lines, mirrored.
+      h %= 2 * g + 2;
+      if (h > g) {
+        h = 2 * g + 1 - h;
+        lower = ~lower;
+      }
+    }
+    // Zoom entry: slot in the high nibble, tile row in the low one.
+    const uint32_t z = zoom_row[h];
+    const uint32_t slot = ((z >> 4) ^ lower) & (SPRITE_SLOTS - 1);
+    const uint16_t* map = video_ram + VRAM_SPRITE_MAPS + s.n * VRAM_SPRITE_MAP_WORDS + slot * 2;
+    const uint32_t attr = map[1];
+    const uint32_t anim_bits = anim_mask[sprite_anim_mode(attr)];
+    const uint32_t tile = (((map[0] | sprite_tile_high(attr)) & ~anim_bits) | (anim & anim_bits)) & tile_mask;
+    const uint32_t vflip = attr & SPRITE_ATTR_VFLIP ? SPRITE_TILE_SIZE - 1 : 0;
+    const uint32_t row = (z ^ lower ^ vflip) & (SPRITE_TILE_SIZE - 1);
+    const uint8_t* pens = tiles + (uint64_t)tile * SPRITE_CACHE_TILE_BYTES + row * SPRITE_TILE_SIZE;
+    if (!drawn) fill_indices(line_buf, BACKDROP_INDEX, VIDEO_WIDTH);
+    drawn = true;
+    draw_sprite_row(pens, (uint16_t)(sprite_palette(attr) * PENS_PER_PALETTE), x, e, attr & SPRITE_ATTR_HFLIP);
   }
-  for (int i = 0; i < count; i++) draw_sprite_row(rows[i]);
+  return drawn;
 }
 
-void draw_fix(int line) {
+// The fix layer's cells on one line: the pens of each cell's tile row, null
+// where the tile is past the cache; bit c of `shown` is set when cell c's
+// row has a pen other than 0.
+struct fix_row {
+  const uint8_t* pens[FIX_COLUMNS];
+  uint16_t bases[FIX_COLUMNS];
+  uint64_t shown;
+};
+
+void find_fix_row(int line, fix_row& fix) {
+  fix.shown = 0;
   const uint32_t use_system = fix_use_system ? 1 : 0;
   const uint8_t* cache = fix_tiles[use_system];
   const uint64_t tile_count = use_system ? VIDEO_SYSTEM_FIX_TILES : fix_tile_count;
-  if (!cache) return;
+  if (!cache) {
+    for (const uint8_t*& p : fix.pens) p = nullptr;
+    return;
+  }
   const uint32_t d = (uint32_t)line + FIRST_VISIBLE_POSITION;
   const uint32_t r = d / FIX_TILE_SIZE;
   const uint8_t* rows = cache + ((uint32_t)line % FIX_TILE_SIZE) * FIX_TILE_SIZE;
   const bool banked = fix_banked && !use_system && fix_bank_type == 1;
-  // First the cells whose row has a pen other than 0, then only those are
-  // drawn: most cells of an ordinary line are blank.
-  const uint8_t* pens[FIX_COLUMNS];
-  uint16_t bases[FIX_COLUMNS];
-  uint64_t shown = 0;
-  for (uint32_t c = 0; c < FIX_COLUMNS; c++) {
+  for (int c = FIX_COLUMNS - 1; c >= 0; c--) {
     const uint32_t w = video_ram[VRAM_FIX_MAP + c * FIX_MAP_ROWS + r];
     uint32_t tile = w & FIX_TILE_MASK;
     if (banked) tile |= fix_bank_tile_bits(video_ram[fix_bank_word_index(c, r)], c);
-    if (tile >= tile_count) continue;
-    pens[c] = rows + (uint64_t)tile * FIX_CACHE_TILE_BYTES;
-    bases[c] = (uint16_t)(fix_palette(w) * PENS_PER_PALETTE);
+    fix.shown <<= 1;
+    if (tile >= tile_count) {
+      fix.pens[c] = nullptr;
+      continue;
+    }
+    const uint8_t* pens = rows + (uint64_t)tile * FIX_CACHE_TILE_BYTES;
     uint64_t row;
-    std::memcpy(&row, pens[c], sizeof row);
-    shown |= (uint64_t)(row != 0) << c;
-  }
-  dirty |= shown;
-  while (shown) {
-    const int c = __builtin_ctzll(shown);
-    shown &= shown - 1;
-    put_row8(line_buf + c * CELL_PIXELS, pens[c], bases[c]);
+    std::memcpy(&row, pens, sizeof row);
+    fix.pens[c] = pens;
+    fix.bases[c] = (uint16_t)(fix_palette(w) * PENS_PER_PALETTE);
+    fix.shown |= row != 0;
   }
 }
 
-// Colour indices to pixels: cells nothing drew on are the backdrop.
-void write_pixels(uint32_t* row) {
+// A line without sprites: the fix layer straight to pixels.
+void write_fix_pixels(const fix_row& fix, uint32_t* row) {
   const uint32_t* colours = palette_rgb[palette_bank & 1];
   const uint32_t backdrop = colours[BACKDROP_INDEX];
-  uint64_t clean = ~dirty & ((1ull << CELLS) - 1);
-  uint64_t drawn = dirty & ((1ull << CELLS) - 1);
-  while (clean) {
-    const int c = __builtin_ctzll(clean);
-    clean &= clean - 1;
-    fill_colour8(row + c * CELL_PIXELS, backdrop);
+  for (uint64_t clean = ~fix.shown & ((1ull << CELLS) - 1); clean; clean &= clean - 1)
+    fill_colour8(row + __builtin_ctzll(clean) * CELL_PIXELS, backdrop);
+  for (uint64_t shown = fix.shown; shown; shown &= shown - 1) {
+    const uint32_t c = (uint32_t)__builtin_ctzll(shown);
+    const uint8_t* pens = fix.pens[c];
+    const uint32_t base = fix.bases[c];
+    uint32_t* dst = row + c * CELL_PIXELS;
+    for (uint32_t i = 0; i < CELL_PIXELS; i += 2) {
+      const uint32_t a = pens[i] ? base | pens[i] : BACKDROP_INDEX;
+      const uint32_t b = pens[i + 1] ? base | pens[i + 1] : BACKDROP_INDEX;
+      const uint64_t pair = colours[a] | (uint64_t)colours[b] << 32;
+      std::memcpy(dst + i, &pair, sizeof pair);
+    }
   }
-  while (drawn) {
-    const int c = __builtin_ctzll(drawn);
-    drawn &= drawn - 1;
-    // Indices are read one by one: a wider read that straddles two of the
-    // layers' stores cannot be forwarded from them and waits.
+}
+
+// The fix layer over the sprites in the line buffer.
+void draw_fix(const fix_row& fix) {
+  for (uint64_t shown = fix.shown; shown; shown &= shown - 1) {
+    const uint32_t c = (uint32_t)__builtin_ctzll(shown);
+    put_row8(line_buf + c * CELL_PIXELS, fix.pens[c], fix.bases[c]);
+  }
+}
+
+// Colour indices to pixels. Cells that hold only the backdrop index, most
+// of an ordinary line, are filled with its colour in one go.
+void write_pixels(uint32_t* row) {
+  const uint32_t* colours = palette_rgb[palette_bank & 1];
+  const uint64_t all = (1ull << CELLS) - 1;
+  const uint64_t clean_cells = backdrop_cells();
+  const uint32_t backdrop = colours[BACKDROP_INDEX];
+  for (uint64_t clean = clean_cells; clean; clean &= clean - 1)
+    fill_colour8(row + __builtin_ctzll(clean) * CELL_PIXELS, backdrop);
+  for (uint64_t drawn = ~clean_cells & all; drawn; drawn &= drawn - 1) {
+    const uint32_t c = (uint32_t)__builtin_ctzll(drawn);
     const uint16_t* src = line_buf + c * CELL_PIXELS;
     uint32_t* dst = row + c * CELL_PIXELS;
     for (uint32_t i = 0; i < CELL_PIXELS; i += 2) {
@@ -281,9 +316,13 @@ void write_pixels(uint32_t* row) {
 
 void render_line(int line, uint32_t* row) {
   if (line < 0 || line >= VIDEO_HEIGHT || !row) return;
-  fill_indices(line_buf, BACKDROP_INDEX, VIDEO_WIDTH);
-  dirty = 0;
-  draw_sprites(line);
-  draw_fix(line);
-  write_pixels(row);
+  fix_row fix;
+  if (draw_sprites(line)) {
+    find_fix_row(line, fix);
+    draw_fix(fix);
+    write_pixels(row);
+  } else {
+    find_fix_row(line, fix);
+    write_fix_pixels(fix, row);
+  }
 }
