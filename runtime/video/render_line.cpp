@@ -16,7 +16,6 @@ uint32_t framebuffer[VIDEO_WIDTH * VIDEO_HEIGHT];
 namespace {
 
 constexpr uint32_t FIRST_VISIBLE_POSITION = 16;  // line position d of line 0
-constexpr uint32_t ZOOM_ROW_BYTES = 256;
 constexpr uint32_t UPPER_HALF_LINES = 256;       // line positions 0-255 of a sprite
 constexpr uint32_t CELL_PIXELS = 8;              // a fix cell, and the unit of the dirty mask
 constexpr int CELLS = VIDEO_WIDTH / CELL_PIXELS;
@@ -44,14 +43,10 @@ struct column_table {
 };
 constexpr column_table columns;
 
-// Tile number bits replaced by the animation counter, by the attribute's
-// animation bits: bit 3 (eight frames) wins over bit 2 (four frames).
-constexpr uint32_t anim_mask[4] = {0, 3, 7, 7};
-
 // Positions 320-511 catch the off-screen part of sprites, so drawing
 // needs no clipping; positions wrap at 512 like the sprite x counter. The
 // 16 spare entries after them let a 16-pixel store start at any x.
-alignas(16) uint16_t line_buf[512 + SPRITE_TILE_SIZE];
+alignas(16) uint16_t line_buf[SPRITE_POSITION_MASK + 1 + SPRITE_TILE_SIZE];
 
 inline void put_pen(uint16_t* dst, uint8_t pen, uint16_t base) {
   *dst = pen ? (uint16_t)(base | pen) : *dst;
@@ -207,15 +202,15 @@ bool draw_sprites(int line) {
         lower = ~lower;
       }
     }
-    // Zoom entry: slot in the high nibble, tile row in the low one.
     const uint32_t z = zoom_row[h];
-    const uint32_t slot = ((z >> 4) ^ lower) & (SPRITE_SLOTS - 1);
-    const uint16_t* map = video_ram + VRAM_SPRITE_MAPS + s.n * VRAM_SPRITE_MAP_WORDS + slot * 2;
-    const uint32_t attr = map[1];
-    const uint32_t anim_bits = anim_mask[sprite_anim_mode(attr)];
-    const uint32_t tile = (((map[0] | sprite_tile_high(attr)) & ~anim_bits) | (anim & anim_bits)) & tile_mask;
+    const uint32_t slot = (zoom_slot(z) ^ lower) & (SPRITE_SLOTS - 1);
+    const uint16_t* map = video_ram + VRAM_SPRITE_MAPS + s.n * VRAM_SPRITE_MAP_WORDS + slot * SPRITE_SLOT_WORDS;
+    const uint32_t attr = map[SPRITE_SLOT_ATTR];
+    const uint32_t anim_bits = sprite_anim_bits[sprite_anim_mode(attr)];
+    const uint32_t tile =
+        (((map[SPRITE_SLOT_TILE] | sprite_tile_high(attr)) & ~anim_bits) | (anim & anim_bits)) & tile_mask;
     const uint32_t vflip = attr & SPRITE_ATTR_VFLIP ? SPRITE_TILE_SIZE - 1 : 0;
-    const uint32_t row = (z ^ lower ^ vflip) & (SPRITE_TILE_SIZE - 1);
+    const uint32_t row = zoom_tile_row(z ^ lower ^ vflip);
     const uint8_t* pens = tiles + (uint64_t)tile * SPRITE_CACHE_TILE_BYTES + row * SPRITE_TILE_SIZE;
     if (!drawn) fill_indices(line_buf, BACKDROP_INDEX, VIDEO_WIDTH);
     drawn = true;

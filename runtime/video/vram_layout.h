@@ -66,11 +66,29 @@ constexpr uint32_t SPRITE_HIDDEN_X_LAST = 496;
 //   --------------x-  vertical flip
 //   ---------------x  horizontal flip
 constexpr uint32_t SPRITE_SLOTS = 32;
+constexpr uint32_t SPRITE_SLOT_WORDS = 2;  // tile word, then attribute word
+constexpr uint32_t SPRITE_SLOT_TILE = 0;
+constexpr uint32_t SPRITE_SLOT_ATTR = 1;
 constexpr uint32_t SPRITE_ATTR_VFLIP = 0x2;
 constexpr uint32_t SPRITE_ATTR_HFLIP = 0x1;
 inline uint32_t sprite_palette(uint32_t attr) { return attr >> 8; }
 inline uint32_t sprite_tile_high(uint32_t attr) { return (attr & 0xF0) << 12; }  // as tile bits 16-19
 inline uint32_t sprite_anim_mode(uint32_t attr) { return (attr >> 2) & 3; }    // bit 3, bit 2
+// Tile number bits the animation counter replaces, by sprite_anim_mode:
+// bit 3 (eight frames) wins over bit 2 (four frames).
+constexpr uint32_t SPRITE_ANIM_4_FRAMES = 0x3;
+constexpr uint32_t SPRITE_ANIM_8_FRAMES = 0x7;
+constexpr uint32_t sprite_anim_bits[4] = {0, SPRITE_ANIM_4_FRAMES, SPRITE_ANIM_8_FRAMES, SPRITE_ANIM_8_FRAMES};
+
+// ---- Zoom table (not video RAM: the system's zoom image)
+
+// Row g (a sprite's vertical shrink) holds 256 entries, one per line of
+// the sprite's upper half:
+//   xxxx----  tile slot 0-15 within the sprite's column
+//   ----xxxx  row 0-15 within that tile
+constexpr uint32_t ZOOM_ROW_BYTES = 256;
+inline uint32_t zoom_slot(uint32_t entry) { return entry >> 4; }
+inline uint32_t zoom_tile_row(uint32_t entry) { return entry & 0xF; }
 
 // ---- Fix map
 
