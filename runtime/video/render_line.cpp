@@ -168,12 +168,11 @@ bool draw_sprites(int line) {
   const uint32_t tile_mask = sprite_tile_mask;
   const uint32_t anim = anim_counter;
   const line_sprite_list list = render_sprites_on_line(line);
-  const uint32_t d = (uint32_t)line + FIRST_VISIBLE_POSITION;
   uint32_t x = 0, e = 0, g = 0;
   const uint8_t* zoom_row = zoom_table;
   bool drawn = false;
   for (int i = 0; i < list.count; i++) {
-    const line_sprite s = list.table[list.order[i]];
+    const sprite_on_line s = list.sprites[i];
     const uint32_t shrink = video_ram[VRAM_SPRITE_SHRINK + s.n];
     if (s.chained) {
       // A chained sprite sits right of the previous one, which is listed
@@ -191,7 +190,7 @@ bool draw_sprites(int line) {
     // its first line, the lower half's up from its last, which counts
     // slots (31 - t) and rows (15 - r) from the bottom: for these ranges
     // an XOR with all ones.
-    const uint32_t L = (d - s.first) & SPRITE_POSITION_MASK;
+    const uint32_t L = s.L;
     uint32_t lower = 0u - (L / UPPER_HALF_LINES);
     uint32_t h = (L ^ lower) % UPPER_HALF_LINES;
     if (s.height >= SPRITE_REPEAT_HEIGHT) {

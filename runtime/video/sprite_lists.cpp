@@ -26,13 +26,13 @@ bool table_built;
 line_sprite table[SPRITE_COUNT];
 int table_count;
 
-uint16_t order[VIDEO_HEIGHT][SPRITES_PER_LINE];
+sprite_on_line lists[VIDEO_HEIGHT][SPRITES_PER_LINE];
 uint8_t order_count[VIDEO_HEIGHT];
 bool lists_built;
 
 int last_line = VIDEO_HEIGHT;
 int changes_this_frame;
-uint16_t scan_order[SPRITES_PER_LINE];
+sprite_on_line scan_list[SPRITES_PER_LINE];
 
 void build_table() {
   table_count = 0;
@@ -63,12 +63,16 @@ void build_table() {
   }
 }
 
-void add_to_lines(uint16_t index, uint32_t from, uint32_t to) {
+sprite_on_line on_line(const line_sprite& s, uint32_t d) {
+  return {s.n, (uint16_t)((d - s.first) & SPRITE_POSITION_MASK), s.height, s.chained};
+}
+
+void add_to_lines(const line_sprite& s, uint32_t from, uint32_t to) {
   from = from > FIRST_VISIBLE_POSITION ? from : FIRST_VISIBLE_POSITION;
   to = to < FIRST_VISIBLE_POSITION + VIDEO_HEIGHT ? to : FIRST_VISIBLE_POSITION + VIDEO_HEIGHT;
   for (uint32_t d = from; d < to; d++) {
     const uint32_t line = d - FIRST_VISIBLE_POSITION;
-    if (order_count[line] < SPRITES_PER_LINE) order[line][order_count[line]++] = index;
+    if (order_count[line] < SPRITES_PER_LINE) lists[line][order_count[line]++] = on_line(s, d);
   }
 }
 
@@ -77,8 +81,8 @@ void build_lists() {
   for (int i = 0; i < table_count; i++) {
     // The covered positions first .. first + lines - 1 wrap at 512.
     const uint32_t from = table[i].first, to = from + table[i].lines;
-    add_to_lines((uint16_t)i, from, to < LINE_POSITIONS ? to : LINE_POSITIONS);
-    if (to > LINE_POSITIONS) add_to_lines((uint16_t)i, 0, to - LINE_POSITIONS);
+    add_to_lines(table[i], from, to < LINE_POSITIONS ? to : LINE_POSITIONS);
+    if (to > LINE_POSITIONS) add_to_lines(table[i], 0, to - LINE_POSITIONS);
   }
 }
 
@@ -88,7 +92,7 @@ int scan_line(int line) {
   for (int i = 0; i < table_count; i++) {
     if (((d - table[i].first) & SPRITE_POSITION_MASK) >= table[i].lines) continue;
     if (count == SPRITES_PER_LINE) break;
-    scan_order[count++] = (uint16_t)i;
+    scan_list[count++] = on_line(table[i], d);
   }
   return count;
 }
@@ -110,6 +114,6 @@ line_sprite_list render_sprites_on_line(int line) {
     build_lists();
     lists_built = true;
   }
-  if (lists_built) return {table, order[line], order_count[line]};
-  return {table, scan_order, scan_line(line)};
+  if (lists_built) return {lists[line], order_count[line]};
+  return {scan_list, scan_line(line)};
 }

@@ -14,11 +14,20 @@ struct line_sprite {
   uint8_t chained;  // continues the sprite listed just before it
 };
 
-// The sprites on one line, in sprite order and at most 96: table[order[i]]
-// for i below count. Valid until the next call.
+// A sprite on one line: its number, the line L of the sprite that falls
+// on it (0-511, counted from the sprite's first line), its height and
+// whether it continues the sprite listed just before it.
+struct sprite_on_line {
+  uint16_t n;
+  uint16_t L;
+  uint8_t height;
+  uint8_t chained;
+};
+
+// The sprites on one line, in sprite order and at most 96. Valid until
+// the next call.
 struct line_sprite_list {
-  const line_sprite* table;
-  const uint16_t* order;
+  const sprite_on_line* sprites;
   int count;
 };
 
