@@ -228,12 +228,13 @@ struct fix_row {
 };
 
 void find_fix_row(int line, fix_row& fix) {
-  fix.shown = 0;
   const uint32_t use_system = fix_use_system ? 1 : 0;
   const uint8_t* cache = fix_tiles[use_system];
   const uint64_t tile_count = use_system ? VIDEO_SYSTEM_FIX_TILES : fix_tile_count;
+  uint64_t shown = 0;  // kept in a register, not in fix, until the end
   if (!cache) {
     for (const uint8_t*& p : fix.pens) p = nullptr;
+    fix.shown = shown;
     return;
   }
   const uint32_t d = (uint32_t)line + FIRST_VISIBLE_POSITION;
@@ -244,7 +245,7 @@ void find_fix_row(int line, fix_row& fix) {
     const uint32_t w = video_ram[VRAM_FIX_MAP + c * FIX_MAP_ROWS + r];
     uint32_t tile = w & FIX_TILE_MASK;
     if (banked) tile |= fix_bank_tile_bits(video_ram[fix_bank_word_index(c, r)], c);
-    fix.shown <<= 1;
+    shown <<= 1;
     if (tile >= tile_count) {
       fix.pens[c] = nullptr;
       continue;
@@ -254,8 +255,9 @@ void find_fix_row(int line, fix_row& fix) {
     std::memcpy(&row, pens, sizeof row);
     fix.pens[c] = pens;
     fix.bases[c] = (uint16_t)(fix_palette(w) * PENS_PER_PALETTE);
-    fix.shown |= row != 0;
+    shown |= row != 0;
   }
+  fix.shown = shown;
 }
 
 // A line without sprites: the fix layer straight to pixels.
