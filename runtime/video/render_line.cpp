@@ -3,6 +3,7 @@
 // pixels once at the end, so each layer only moves 16-bit indices; the
 // eight-pixel cells that no layer drew on are filled with the backdrop
 // colour in one go, which is most of an ordinary line.
+#include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -133,6 +134,17 @@ inline uint64_t backdrop_cells() {
   return cells;
 }
 #endif
+
+// Two pixels with one store.
+inline void store_pair(uint32_t* dst, uint32_t first, uint32_t second) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t pair = first | (uint64_t)second << 32;
+    std::memcpy(dst, &pair, sizeof pair);
+  } else {
+    dst[0] = first;
+    dst[1] = second;
+  }
+}
 
 // Shrunk sprites, and sprites that cross position 511, pick their columns
 // one by one; kept out of line so that the common full-width case stays
@@ -274,8 +286,7 @@ void write_fix_pixels(const fix_row& fix, uint32_t* row) {
     for (uint32_t i = 0; i < CELL_PIXELS; i += 2) {
       const uint32_t a = pens[i] ? base | pens[i] : BACKDROP_INDEX;
       const uint32_t b = pens[i + 1] ? base | pens[i + 1] : BACKDROP_INDEX;
-      const uint64_t pair = colours[a] | (uint64_t)colours[b] << 32;
-      std::memcpy(dst + i, &pair, sizeof pair);
+      store_pair(dst + i, colours[a], colours[b]);
     }
   }
 }
@@ -302,8 +313,7 @@ void write_pixels(uint32_t* row) {
     const uint16_t* src = line_buf + c * CELL_PIXELS;
     uint32_t* dst = row + c * CELL_PIXELS;
     for (uint32_t i = 0; i < CELL_PIXELS; i += 2) {
-      const uint64_t pair = colours[src[i]] | (uint64_t)colours[src[i + 1]] << 32;
-      std::memcpy(dst + i, &pair, sizeof pair);
+      store_pair(dst + i, colours[src[i]], colours[src[i + 1]]);
     }
   }
 }
