@@ -230,46 +230,53 @@ bool draw_sprites(int line) {
   return drawn;
 }
 
-// The fix layer's cells on one line: the pens of each cell's tile row, null
-// where the tile is past the cache; bit c of `shown` is set when cell c's
-// row has a pen other than 0.
+// The fix layer on one line: where its cells are read from, and in `shown`
+// bit c set when cell c's tile row has a pen other than 0. Only those
+// cells are drawn; the first pass keeps nothing else, since most cells of
+// an ordinary line are blank and storing their tiles would cost more than
+// reading the few shown ones again.
 struct fix_row {
-  const uint8_t* pens[FIX_COLUMNS];
-  uint16_t bases[FIX_COLUMNS];
+  const uint8_t* rows;  // the line's tile row of tile 0 in the cache in use (null: none)
+  uint32_t r;           // map row
+  bool banked;
   uint64_t shown;
 };
 
-void find_fix_row(int line, fix_row& fix) {
+inline uint32_t fix_cell_word(const fix_row& fix, uint32_t c) {
+  return video_ram[VRAM_FIX_MAP + c * FIX_MAP_ROWS + fix.r];
+}
+
+inline uint32_t fix_cell_tile(const fix_row& fix, uint32_t c, uint32_t w) {
+  uint32_t tile = w & FIX_TILE_MASK;
+  if (fix.banked) tile |= fix_bank_tile_bits(video_ram[fix_bank_word_index(c, fix.r)], c);
+  return tile;
+}
+
+inline const uint8_t* fix_cell_pens(const fix_row& fix, uint32_t tile) {
+  return fix.rows + (uint64_t)tile * FIX_CACHE_TILE_BYTES;
+}
+
+inline uint16_t fix_cell_base(uint32_t w) { return (uint16_t)(fix_palette(w) * PENS_PER_PALETTE); }
+
+fix_row find_fix_row(int line) {
   const uint32_t use_system = fix_use_system ? 1 : 0;
   const uint8_t* cache = fix_tiles[use_system];
   const uint64_t tile_count = use_system ? VIDEO_SYSTEM_FIX_TILES : fix_tile_count;
-  uint64_t shown = 0;  // kept in a register, not in fix, until the end
-  if (!cache) {
-    for (const uint8_t*& p : fix.pens) p = nullptr;
-    fix.shown = shown;
-    return;
-  }
   const uint32_t d = (uint32_t)line + FIRST_VISIBLE_POSITION;
-  const uint32_t r = d / FIX_TILE_SIZE;
-  const uint8_t* rows = cache + ((uint32_t)line % FIX_TILE_SIZE) * FIX_TILE_SIZE;
-  const bool banked = fix_banked && !use_system && fix_bank_type == 1;
+  fix_row fix = {cache, d / FIX_TILE_SIZE, fix_banked && !use_system && fix_bank_type == 1, 0};
+  if (!cache) return fix;  // nothing shown
+  fix.rows += ((uint32_t)line % FIX_TILE_SIZE) * FIX_TILE_SIZE;
+  uint64_t shown = 0;
   for (int c = FIX_COLUMNS - 1; c >= 0; c--) {
-    const uint32_t w = video_ram[VRAM_FIX_MAP + c * FIX_MAP_ROWS + r];
-    uint32_t tile = w & FIX_TILE_MASK;
-    if (banked) tile |= fix_bank_tile_bits(video_ram[fix_bank_word_index(c, r)], c);
+    const uint32_t tile = fix_cell_tile(fix, c, fix_cell_word(fix, c));
     shown <<= 1;
-    if (tile >= tile_count) {
-      fix.pens[c] = nullptr;
-      continue;
-    }
-    const uint8_t* pens = rows + (uint64_t)tile * FIX_CACHE_TILE_BYTES;
-    uint64_t row;
-    std::memcpy(&row, pens, sizeof row);
-    fix.pens[c] = pens;
-    fix.bases[c] = (uint16_t)(fix_palette(w) * PENS_PER_PALETTE);
-    shown |= row != 0;
+    if (tile >= tile_count) continue;
+    uint64_t pens;
+    std::memcpy(&pens, fix_cell_pens(fix, tile), sizeof pens);
+    shown |= pens != 0;
   }
   fix.shown = shown;
+  return fix;
 }
 
 // A line without sprites: the fix layer straight to pixels.
@@ -280,8 +287,9 @@ void write_fix_pixels(const fix_row& fix, uint32_t* row) {
     fill_colour8(row + __builtin_ctzll(clean) * CELL_PIXELS, backdrop);
   for (uint64_t shown = fix.shown; shown; shown &= shown - 1) {
     const uint32_t c = (uint32_t)__builtin_ctzll(shown);
-    const uint8_t* pens = fix.pens[c];
-    const uint32_t base = fix.bases[c];
+    const uint32_t w = fix_cell_word(fix, c);
+    const uint8_t* pens = fix_cell_pens(fix, fix_cell_tile(fix, c, w));
+    const uint32_t base = fix_cell_base(w);
     uint32_t* dst = row + c * CELL_PIXELS;
     for (uint32_t i = 0; i < CELL_PIXELS; i += 2) {
       const uint32_t a = pens[i] ? base | pens[i] : BACKDROP_INDEX;
@@ -295,7 +303,8 @@ void write_fix_pixels(const fix_row& fix, uint32_t* row) {
 void draw_fix(const fix_row& fix) {
   for (uint64_t shown = fix.shown; shown; shown &= shown - 1) {
     const uint32_t c = (uint32_t)__builtin_ctzll(shown);
-    put_row8(line_buf + c * CELL_PIXELS, fix.pens[c], fix.bases[c]);
+    const uint32_t w = fix_cell_word(fix, c);
+    put_row8(line_buf + c * CELL_PIXELS, fix_cell_pens(fix, fix_cell_tile(fix, c, w)), fix_cell_base(w));
   }
 }
 
@@ -322,13 +331,10 @@ void write_pixels(uint32_t* row) {
 
 void render_line(int line, uint32_t* row) {
   if (line < 0 || line >= VIDEO_HEIGHT || !row) return;
-  fix_row fix;
   if (draw_sprites(line)) {
-    find_fix_row(line, fix);
-    draw_fix(fix);
+    draw_fix(find_fix_row(line));
     write_pixels(row);
   } else {
-    find_fix_row(line, fix);
-    write_fix_pixels(fix, row);
+    write_fix_pixels(find_fix_row(line), row);
   }
 }
