@@ -1,6 +1,7 @@
 // Renderer throughput, in whole frames of 224 lines:
 //  - an ordinary frame: a text and score fix layer over blank cells and a
 //    few dozen sprites, a handful of objects built of short chained columns;
+//  - a text screen without sprites, like the test cartridge's CPU loop scene;
 //  - the stress cases: 96 sprites on every line (16-tile-high columns of
 //    consecutive tiles, as games build them) and every fix-layer cell filled.
 #include <algorithm>
