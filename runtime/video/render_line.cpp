@@ -172,17 +172,18 @@ void draw_sprite_row(const uint8_t* pens, uint16_t base, uint32_t x, uint32_t e,
   }
 }
 
-// Returns whether any sprite row was drawn; the line buffer is set to the
-// backdrop before the first.
+// Returns whether the line has sprites (drawn or not); the line buffer is
+// set to the backdrop before they are drawn.
 bool draw_sprites(int line) {
   const uint8_t* const tiles = sprite_tiles;
   if (!tiles) return false;
   const uint32_t tile_mask = sprite_tile_mask;
   const uint32_t anim = anim_counter;
   const line_sprite_list list = render_sprites_on_line(line);
+  if (list.count == 0) return false;
+  fill_indices(line_buf, BACKDROP_INDEX, VIDEO_WIDTH);
   uint32_t x = 0, e = 0, g = 0;
   const uint8_t* zoom_row = zoom_table;
-  bool drawn = false;
   for (int i = 0; i < list.count; i++) {
     const sprite_on_line s = list.sprites[i];
     const uint32_t shrink = video_ram[VRAM_SPRITE_SHRINK + s.n];
@@ -223,11 +224,9 @@ bool draw_sprites(int line) {
     const uint32_t vflip = attr & SPRITE_ATTR_VFLIP ? SPRITE_TILE_SIZE - 1 : 0;
     const uint32_t row = zoom_tile_row(z ^ lower ^ vflip);
     const uint8_t* pens = tiles + (uint64_t)tile * SPRITE_CACHE_TILE_BYTES + row * SPRITE_TILE_SIZE;
-    if (!drawn) fill_indices(line_buf, BACKDROP_INDEX, VIDEO_WIDTH);
-    drawn = true;
     draw_sprite_row(pens, (uint16_t)(sprite_palette(attr) * PENS_PER_PALETTE), x, e, attr & SPRITE_ATTR_HFLIP);
   }
-  return drawn;
+  return true;
 }
 
 // The fix layer on one line: where its cells are read from, and in `shown`
