@@ -16,7 +16,6 @@ uint32_t framebuffer[VIDEO_WIDTH * VIDEO_HEIGHT];
 
 namespace {
 
-constexpr uint32_t FIRST_VISIBLE_POSITION = 16;  // line position d of line 0
 constexpr uint32_t UPPER_HALF_LINES = 256;       // line positions 0-255 of a sprite
 constexpr uint32_t CELL_PIXELS = 8;              // a fix cell, and the unit of the dirty mask
 constexpr int CELLS = VIDEO_WIDTH / CELL_PIXELS;

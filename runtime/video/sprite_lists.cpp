@@ -17,8 +17,7 @@
 
 namespace {
 
-constexpr uint32_t FIRST_VISIBLE_POSITION = 16;  // line position of line 0
-constexpr uint32_t LINE_POSITIONS = 512;
+constexpr uint32_t LINE_POSITIONS = SPRITE_POSITION_MASK + 1;
 constexpr uint32_t LINES_PER_TILE = 16;
 
 uint16_t y_words[SPRITE_COUNT];  // the words the table below was built from
@@ -27,7 +26,7 @@ line_sprite table[SPRITE_COUNT];
 int table_count;
 
 sprite_on_line lists[VIDEO_HEIGHT][SPRITES_PER_LINE];
-uint8_t order_count[VIDEO_HEIGHT];
+uint8_t list_count[VIDEO_HEIGHT];
 bool lists_built;
 
 int last_line = VIDEO_HEIGHT;
@@ -72,12 +71,12 @@ void add_to_lines(const line_sprite& s, uint32_t from, uint32_t to) {
   to = to < FIRST_VISIBLE_POSITION + VIDEO_HEIGHT ? to : FIRST_VISIBLE_POSITION + VIDEO_HEIGHT;
   for (uint32_t d = from; d < to; d++) {
     const uint32_t line = d - FIRST_VISIBLE_POSITION;
-    if (order_count[line] < SPRITES_PER_LINE) lists[line][order_count[line]++] = on_line(s, d);
+    if (list_count[line] < SPRITES_PER_LINE) lists[line][list_count[line]++] = on_line(s, d);
   }
 }
 
 void build_lists() {
-  std::memset(order_count, 0, sizeof order_count);
+  std::memset(list_count, 0, sizeof list_count);
   for (int i = 0; i < table_count; i++) {
     // The covered positions first .. first + lines - 1 wrap at 512.
     const uint32_t from = table[i].first, to = from + table[i].lines;
@@ -114,6 +113,6 @@ line_sprite_list render_sprites_on_line(int line) {
     build_lists();
     lists_built = true;
   }
-  if (lists_built) return {lists[line], order_count[line]};
+  if (lists_built) return {lists[line], list_count[line]};
   return {scan_list, scan_line(line)};
 }

@@ -4,6 +4,10 @@
 #pragma once
 #include <cstdint>
 
+// The renderer counts line positions d from the frame's first line, as the
+// controller's line counter does: visible line 0 is position 16.
+constexpr uint32_t FIRST_VISIBLE_POSITION = 16;
+
 // One sprite with a non-zero height, in sprite order; a chained sprite
 // carries its chain's first line, height and line count.
 struct line_sprite {
