@@ -49,16 +49,21 @@ int open_outputs(const game_layout* layout) {
   return 0;
 }
 
-void shut_down(const frame_loop_result& run) {
+// Answers the exit status: 0, or 1 when a requested output file (a
+// screenshot, the miss list, the WAV file or the video) failed, each
+// already reported, so that a script running the program notices.
+int shut_down(const frame_loop_result& run) {
+  int status = run.screenshots_failed > 0 ? 1 : 0;
   // A quit request already handed the last frame over; otherwise it goes now.
   if (run.frames_completed > 0 && !run.quit) {
     input_state cleared{};
     output_frame(framebuffer, &cleared);
   }
   exec_print_stats();
-  if (options.dump_misses_path) exec_dump_misses(options.dump_misses_path);
-  output_close();
+  if (options.dump_misses_path && exec_dump_misses(options.dump_misses_path) != 0) status = 1;
+  if (output_close() != 0) status = 1;
   video_free();
+  return status;
 }
 
 }  // namespace
@@ -72,6 +77,7 @@ int runtime_main(int argc, char** argv, const game_layout* layout, const entry_p
       runtime_print_usage(program);
       std::exit(0);
     case RUNTIME_SCAN_BAD:
+      runtime_print_scan_error(&options);
       runtime_print_usage(program);
       return 2;
     case RUNTIME_SCAN_OK:
@@ -84,8 +90,7 @@ int runtime_main(int argc, char** argv, const game_layout* layout, const entry_p
   std::fprintf(stderr, "[vaskorrecomp] %s: %zu recompiled entry points%s\n", layout->short_name,
                (size_t)entry_count, interp_only_flag ? ", interpreter only" : "");
   machine_reset();
-  frame_loop_result run{0, false};
+  frame_loop_result run{0, false, 0};
   if (options.frames != 0) run = runtime_frame_loop(options.frames, options.screenshots, options.screenshot_count);
-  shut_down(run);
-  return 0;
+  return shut_down(run);
 }

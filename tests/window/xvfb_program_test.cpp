@@ -249,7 +249,8 @@ TEST_F(Program, NoDisplayIsAStartUpError) {
 }
 
 TEST_F(Program, ScalesThatCannotMakeAWindowAreRefused) {
-  for (const char* scale : {"0", "-2", "100000", "abc"}) {
+  // A word that is not a number at all is a bad command line (exit 2), not this.
+  for (const char* scale : {"0", "-2", "100000"}) {
     program_run run;
     run.start({"--scale", scale, "--frames", "5"}, {{"DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"}});
     ASSERT_TRUE(run.wait(30));
