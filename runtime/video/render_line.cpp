@@ -1,8 +1,9 @@
 // The scanline renderer: backdrop, up to 96 sprites, then the fix layer.
 // Layers are drawn as colour indices into a line buffer and turned into
-// pixels once at the end, so each layer only moves 16-bit indices; the
-// eight-pixel cells that no layer drew on are filled with the backdrop
-// colour in one go, which is most of an ordinary line.
+// pixels once at the end, so each layer only moves 16-bit indices. Each
+// layer reports the eight-pixel cells it may have drawn on; the others,
+// most of an ordinary line, are filled with the backdrop colour in one go,
+// and only the drawn cells of the line buffer are set back afterwards.
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -19,6 +20,7 @@ namespace {
 constexpr uint32_t UPPER_HALF_LINES = 256;       // line positions 0-255 of a sprite
 constexpr uint32_t CELL_PIXELS = 8;              // a fix cell, and the unit of the dirty mask
 constexpr int CELLS = VIDEO_WIDTH / CELL_PIXELS;
+constexpr uint64_t ALL_CELLS = (1ull << CELLS) - 1;
 
 // Column k of a sprite shows when its horizontal shrink is at least
 // threshold[k], so shrink E shows exactly E + 1 columns.
@@ -46,7 +48,16 @@ constexpr column_table columns;
 // Positions 320-511 catch the off-screen part of sprites, so drawing
 // needs no clipping; positions wrap at 512 like the sprite x counter. The
 // 16 spare entries after them let a 16-pixel store start at any x.
-alignas(16) uint16_t line_buf[SPRITE_POSITION_MASK + 1 + SPRITE_TILE_SIZE];
+// Between lines, positions 0-319 hold the backdrop index: a line sets back
+// the cells it drew on.
+struct line_buffer {
+  alignas(16) uint16_t index[SPRITE_POSITION_MASK + 1 + SPRITE_TILE_SIZE];
+  constexpr line_buffer() : index() {
+    for (uint16_t& i : index) i = BACKDROP_INDEX;
+  }
+};
+constinit line_buffer line_buffer_state;
+uint16_t* const line_buf = line_buffer_state.index;
 
 inline void put_pen(uint16_t* dst, uint8_t pen, uint16_t base) {
   *dst = pen ? (uint16_t)(base | pen) : *dst;
@@ -95,20 +106,6 @@ inline void fill_colour8(uint32_t* dst, uint32_t colour) {
   _mm_storeu_si128((__m128i*)dst, v);
   _mm_storeu_si128((__m128i*)(dst + 4), v);
 }
-// Bit c set: cell c (pixels 8c to 8c + 7) holds the backdrop index only.
-// Two cells at a time: their lane comparisons packed to bytes, one mask.
-inline uint64_t backdrop_cells() {
-  static_assert(CELLS % 2 == 0);
-  const __m128i backdrop = _mm_set1_epi16((short)BACKDROP_INDEX);
-  uint64_t cells = 0;
-  for (int c = 0; c < CELLS; c += 2) {
-    const __m128i a = _mm_cmpeq_epi16(_mm_load_si128((const __m128i*)(line_buf + c * CELL_PIXELS)), backdrop);
-    const __m128i b = _mm_cmpeq_epi16(_mm_load_si128((const __m128i*)(line_buf + (c + 1) * CELL_PIXELS)), backdrop);
-    const uint32_t m = (uint32_t)_mm_movemask_epi8(_mm_packs_epi16(a, b));
-    cells |= (uint64_t)((m & 0xFF) == 0xFF) << c | (uint64_t)(m >> 8 == 0xFF) << (c + 1);
-  }
-  return cells;
-}
 #else
 inline void put_row8(uint16_t* dst, const uint8_t* pens, uint16_t base) {
   for (int k = 0; k < 8; k++) put_pen(dst + k, pens[k], base);
@@ -122,15 +119,6 @@ inline void fill_indices(uint16_t* dst, uint16_t index, int count) {
 }
 inline void fill_colour8(uint32_t* dst, uint32_t colour) {
   for (int i = 0; i < 8; i++) dst[i] = colour;
-}
-inline uint64_t backdrop_cells() {
-  uint64_t cells = 0;
-  for (int c = 0; c < CELLS; c++) {
-    bool all = true;
-    for (uint32_t i = 0; i < CELL_PIXELS; i++) all &= line_buf[c * CELL_PIXELS + i] == BACKDROP_INDEX;
-    cells |= (uint64_t)all << c;
-  }
-  return cells;
 }
 #endif
 
@@ -171,16 +159,24 @@ void draw_sprite_row(const uint8_t* pens, uint16_t base, uint32_t x, uint32_t e,
   }
 }
 
-// Returns whether the line has sprites (drawn or not); the line buffer is
-// set to the backdrop before they are drawn.
-bool draw_sprites(int line) {
+// Cells (eight pixels each) that a sprite row at x may draw on: the three
+// from x's cell, or, for a row that starts left of the screen (x from
+// 497), the first two.
+inline uint64_t sprite_cells(uint32_t x) {
+  constexpr uint32_t SPAN_CELLS = 0x7, WRAPPED_CELLS = 0x3;
+  return x < (uint32_t)VIDEO_WIDTH ? (uint64_t)SPAN_CELLS << (x / CELL_PIXELS) : WRAPPED_CELLS;
+}
+
+// Draws the line's sprites into the line buffer; returns the cells they
+// may have drawn on, or -1 when the line has no sprites at all.
+int64_t draw_sprites(int line) {
   const uint8_t* const tiles = sprite_tiles;
-  if (!tiles) return false;
+  if (!tiles) return -1;
   const uint32_t tile_mask = sprite_tile_mask;
   const uint32_t anim = anim_counter;
   const line_sprite_list list = render_sprites_on_line(line);
-  if (list.count == 0) return false;
-  fill_indices(line_buf, BACKDROP_INDEX, VIDEO_WIDTH);
+  if (list.count == 0) return -1;
+  uint64_t cells = 0;
   uint32_t x = 0, e = 0, g = 0;
   const uint8_t* zoom_row = zoom_table;
   for (int i = 0; i < list.count; i++) {
@@ -224,9 +220,11 @@ bool draw_sprites(int line) {
     const uint32_t row = zoom_tile_row(z ^ lower ^ vflip);
     const uint8_t* pens = tiles + (uint64_t)tile * SPRITE_CACHE_TILE_BYTES + row * SPRITE_TILE_SIZE;
     draw_sprite_row(pens, (uint16_t)(sprite_palette(attr) * PENS_PER_PALETTE), x, e, attr & SPRITE_ATTR_HFLIP);
+    cells |= sprite_cells(x);
   }
-  return true;
+  return (int64_t)(cells & ALL_CELLS);
 }
+
 
 // The fix layer on one line: where its cells are read from, and in `shown`
 // bit c set when cell c's tile row has a pen other than 0. Only those
@@ -281,7 +279,7 @@ fix_row find_fix_row(int line) {
 void write_fix_pixels(const fix_row& fix, uint32_t* row) {
   const uint32_t* colours = palette_rgb[palette_bank & 1];
   const uint32_t backdrop = colours[BACKDROP_INDEX];
-  for (uint64_t clean = ~fix.shown & ((1ull << CELLS) - 1); clean; clean &= clean - 1)
+  for (uint64_t clean = ~fix.shown & ALL_CELLS; clean; clean &= clean - 1)
     fill_colour8(row + __builtin_ctzll(clean) * CELL_PIXELS, backdrop);
   for (uint64_t shown = fix.shown; shown; shown &= shown - 1) {
     const uint32_t c = (uint32_t)__builtin_ctzll(shown);
@@ -306,22 +304,23 @@ void draw_fix(const fix_row& fix) {
   }
 }
 
-// Colour indices to pixels. Cells that hold only the backdrop index, most
-// of an ordinary line, are filled with its colour in one go.
-void write_pixels(uint32_t* row) {
+// Colour indices to pixels: the cells no layer drew on, most of an
+// ordinary line, are filled with the backdrop colour in one go; the others
+// are converted pixel by pixel and set back to the backdrop index for the
+// next line.
+void write_pixels(uint32_t* row, uint64_t drawn_cells) {
   const uint32_t* colours = palette_rgb[palette_bank & 1];
-  const uint64_t all = (1ull << CELLS) - 1;
-  const uint64_t clean_cells = backdrop_cells();
   const uint32_t backdrop = colours[BACKDROP_INDEX];
-  for (uint64_t clean = clean_cells; clean; clean &= clean - 1)
+  for (uint64_t clean = ~drawn_cells & ALL_CELLS; clean; clean &= clean - 1)
     fill_colour8(row + __builtin_ctzll(clean) * CELL_PIXELS, backdrop);
-  for (uint64_t drawn = ~clean_cells & all; drawn; drawn &= drawn - 1) {
+  for (uint64_t drawn = drawn_cells; drawn; drawn &= drawn - 1) {
     const uint32_t c = (uint32_t)__builtin_ctzll(drawn);
-    const uint16_t* src = line_buf + c * CELL_PIXELS;
+    uint16_t* src = line_buf + c * CELL_PIXELS;
     uint32_t* dst = row + c * CELL_PIXELS;
     for (uint32_t i = 0; i < CELL_PIXELS; i += 2) {
       store_pair(dst + i, colours[src[i]], colours[src[i + 1]]);
     }
+    fill_indices(src, BACKDROP_INDEX, CELL_PIXELS);
   }
 }
 
@@ -329,9 +328,11 @@ void write_pixels(uint32_t* row) {
 
 void render_line(int line, uint32_t* row) {
   if (line < 0 || line >= VIDEO_HEIGHT || !row) return;
-  if (draw_sprites(line)) {
-    draw_fix(find_fix_row(line));
-    write_pixels(row);
+  const int64_t sprite_cells = draw_sprites(line);
+  if (sprite_cells >= 0) {
+    const fix_row fix = find_fix_row(line);
+    draw_fix(fix);
+    write_pixels(row, (uint64_t)sprite_cells | fix.shown);
   } else {
     write_fix_pixels(find_fix_row(line), row);
   }
