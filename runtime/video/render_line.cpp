@@ -328,11 +328,11 @@ void write_pixels(uint32_t* row, uint64_t drawn_cells) {
 
 void render_line(int line, uint32_t* row) {
   if (line < 0 || line >= VIDEO_HEIGHT || !row) return;
-  const int64_t sprite_cells = draw_sprites(line);
-  if (sprite_cells >= 0) {
+  const int64_t cells_under_sprites = draw_sprites(line);
+  if (cells_under_sprites >= 0) {
     const fix_row fix = find_fix_row(line);
     draw_fix(fix);
-    write_pixels(row, (uint64_t)sprite_cells | fix.shown);
+    write_pixels(row, (uint64_t)cells_under_sprites | fix.shown);
   } else {
     write_fix_pixels(find_fix_row(line), row);
   }
