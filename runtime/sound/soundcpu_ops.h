@@ -73,6 +73,78 @@ inline void soundcpu_call(sound_cpu* cpu, uint16_t target) {
 
 inline void soundcpu_ret(sound_cpu* cpu) { cpu->pc = cpu->wz = soundcpu_pop16(cpu); }
 
+// The same for the unprefixed group, which runs on a view of the record
+// (S: cpu, pc, cycles, step_r, and sync_out / sync_in around anything that
+// looks at the record, such as the handlers).
+template <class S>
+[[gnu::always_inline]] inline uint8_t read8(S& s, uint16_t address) {
+  const uint8_t* page = s.cpu->read_pages[address >> soundcpu_page_bits];
+  if (page) [[likely]] return page[address & ((1 << soundcpu_page_bits) - 1)];
+  s.sync_out();
+  uint8_t value = s.cpu->mem_read(s.cpu->user, address);
+  s.sync_in();
+  return value;
+}
+
+template <class S>
+[[gnu::always_inline]] inline void write8(S& s, uint16_t address, uint8_t value) {
+  uint8_t* page = s.cpu->write_pages[address >> soundcpu_page_bits];
+  if (page) [[likely]] {
+    page[address & ((1 << soundcpu_page_bits) - 1)] = value;
+    return;
+  }
+  s.sync_out();
+  s.cpu->mem_write(s.cpu->user, address, value);
+  s.sync_in();
+}
+
+template <class S>
+[[gnu::always_inline]] inline uint8_t fetch8(S& s) {
+  uint16_t address = s.pc;
+  s.pc = static_cast<uint16_t>(address + 1);
+  return read8(s, address);
+}
+template <class S>
+[[gnu::always_inline]] inline uint16_t fetch_disp(S& s, uint16_t base) {
+  return static_cast<uint16_t>(base + static_cast<int8_t>(fetch8(s)));
+}
+template <class S>
+[[gnu::always_inline]] inline uint16_t read16(S& s, uint16_t address) {
+  uint8_t high = read8(s, static_cast<uint16_t>(address + 1));
+  return pair(high, read8(s, address));
+}
+template <class S>
+[[gnu::always_inline]] inline void write16(S& s, uint16_t address, uint16_t value) {
+  write8(s, address, uint8_t(value));
+  write8(s, static_cast<uint16_t>(address + 1), uint8_t(value >> 8));
+}
+template <class S>
+[[gnu::always_inline]] inline uint16_t fetch16(S& s) {
+  uint16_t value = read16(s, s.pc);
+  s.pc = static_cast<uint16_t>(s.pc + 2);
+  return value;
+}
+template <class S>
+[[gnu::always_inline]] inline void push16(S& s, uint16_t value) {
+  s.cpu->sp = static_cast<uint16_t>(s.cpu->sp - 2);
+  write16(s, s.cpu->sp, value);
+}
+template <class S>
+[[gnu::always_inline]] inline uint16_t pop16(S& s) {
+  uint16_t value = read16(s, s.cpu->sp);
+  s.cpu->sp = static_cast<uint16_t>(s.cpu->sp + 2);
+  return value;
+}
+template <class S>
+[[gnu::always_inline]] inline void call(S& s, uint16_t target) {
+  push16(s, s.pc);
+  s.pc = s.cpu->wz = target;
+}
+template <class S>
+[[gnu::always_inline]] inline void ret(S& s) {
+  s.pc = s.cpu->wz = pop16(s);
+}
+
 // Flags of an 8-bit result: S, Z and the undocumented copies Y and X.
 inline uint8_t szxy(uint8_t v) { return static_cast<uint8_t>((v & (Z80_SF | Z80_YF | Z80_XF)) | (v ? 0 : Z80_ZF)); }
 inline uint8_t soundcpu_parity(uint8_t v) { return __builtin_parity(v) ? 0 : Z80_PF; }
