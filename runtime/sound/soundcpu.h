@@ -63,7 +63,9 @@ void soundcpu_raise_nmi(sound_cpu* cpu);
 // cycles have passed (at least one step), after a step that found an
 // interrupt line or the NMI raised (taken or not: the owner looks at its
 // lines again), or after the step in which a handler called
-// soundcpu_end_run. Returns the cycles run.
+// soundcpu_end_run. Returns the cycles run. A budget above
+// soundcpu_max_run_budget is taken as that.
+constexpr uint32_t soundcpu_max_run_budget = 1u << 30;
 uint32_t soundcpu_run(sound_cpu* cpu, uint32_t budget);
 // Ends the current run after the instruction in progress; handlers call it
 // when what they did changes what the owner must look at between steps.

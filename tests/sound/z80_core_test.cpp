@@ -272,6 +272,22 @@ TEST(Z80Core, RunsEndEarly) {
   EXPECT_EQ(one->cpu.pc, 0x1000);
 }
 
+TEST(Z80Core, RunsFetchAcrossPageViews) {
+  // JP 0x1234 with its address split over two 1 KB pages: both with views,
+  // and with the second page left to the handlers.
+  for (bool second_view : {true, false}) {
+    auto m = load({}, 0x03FE);
+    m->ram[0x03FE] = 0xC3;
+    m->ram[0x03FF] = 0x34;
+    m->ram[0x0400] = 0x12;
+    m->cpu.read_pages[0] = m->ram;
+    if (second_view) m->cpu.read_pages[1] = m->ram + 0x400;
+    EXPECT_EQ(soundcpu_run(&m->cpu, 1), 10u);
+    EXPECT_EQ(m->cpu.pc, 0x1234) << second_view;
+    EXPECT_EQ(m->cpu.wz, 0x1234) << second_view;
+  }
+}
+
 // One instruction from a prepared state; the row's check reads the result.
 struct instruction_case {
   const char* name;
