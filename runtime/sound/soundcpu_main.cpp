@@ -1,5 +1,6 @@
-// The unprefixed Z80 instructions, one case per opcode, and the step that
-// runs one instruction and then takes a pending interrupt.
+// The unprefixed Z80 instructions (their cases are in
+// soundcpu_main_cases.inc), the step that runs one instruction and then
+// takes a pending interrupt, and the runs of steps that the board uses.
 #include <algorithm>
 
 #include "sound/soundcpu.h"
@@ -8,17 +9,6 @@
 using namespace z80;
 
 #define HL_BYTE read8(s, hl(cpu))
-
-// Rows of eight opcodes whose bits 2-0 name B, C, D, E, H, L, (HL), A.
-#define ROW_READ(base, DO)                    \
-  case base + 0: DO(cpu->b); break;          \
-  case base + 1: DO(cpu->c); break;          \
-  case base + 2: DO(cpu->d); break;          \
-  case base + 3: DO(cpu->e); break;          \
-  case base + 4: DO(cpu->h); break;          \
-  case base + 5: DO(cpu->l); break;          \
-  case base + 6: DO(HL_BYTE); break;         \
-  case base + 7: DO(s.a); break;
 
 #define LD_B(v) cpu->b = v
 #define LD_C(v) cpu->c = v
@@ -168,227 +158,19 @@ void swap(uint8_t& x, uint8_t& y) {
 
 }  // namespace
 
-// The body is inlined into the step below, the hot path, and shared with
-// the callers that run an opcode of their own (prefixes, interrupt mode 0).
+// Single steps, and the callers that run an opcode of their own (prefixes,
+// interrupt mode 0).
 template <class S>
 [[gnu::always_inline]] inline void exec_main(S& s, uint8_t op) {
   sound_cpu* cpu = s.cpu;
   s.cycles += soundcpu_cycles_main[op];
   s.step_r();
   switch (op) {
-    case 0x00: break;
-    case 0x01: set_bc(cpu, fetch16(s)); break;
-    case 0x02:
-      write8(s, bc(cpu), s.a);
-      cpu->wz = pair(s.a, uint8_t(cpu->c + 1));
-      break;
-    case 0x03: set_bc(cpu, uint16_t(bc(cpu) + 1)); break;
-    case 0x04: cpu->b = soundcpu_inc8(s, cpu->b); break;
-    case 0x05: cpu->b = soundcpu_dec8(s, cpu->b); break;
-    case 0x06: cpu->b = fetch8(s); break;
-    case 0x07: rotate_a(s, uint8_t(s.a << 1 | s.a >> 7), s.a >> 7); break;
-    case 0x08:
-      swap(s.a, cpu->a_alt);
-      swap(s.f, cpu->f_alt);
-      break;
-    case 0x09: soundcpu_add_hl(s, bc(cpu)); break;
-    case 0x0A:
-      s.a = read8(s, bc(cpu));
-      cpu->wz = uint16_t(bc(cpu) + 1);
-      break;
-    case 0x0B: set_bc(cpu, uint16_t(bc(cpu) - 1)); break;
-    case 0x0C: cpu->c = soundcpu_inc8(s, cpu->c); break;
-    case 0x0D: cpu->c = soundcpu_dec8(s, cpu->c); break;
-    case 0x0E: cpu->c = fetch8(s); break;
-    case 0x0F: rotate_a(s, uint8_t(s.a >> 1 | s.a << 7), s.a & 1); break;
-    case 0x10: cpu->b--, soundcpu_jr_if(s, cpu->b != 0); break;
-    case 0x11: set_de(cpu, fetch16(s)); break;
-    case 0x12:
-      write8(s, de(cpu), s.a);
-      cpu->wz = pair(s.a, uint8_t(cpu->e + 1));
-      break;
-    case 0x13: set_de(cpu, uint16_t(de(cpu) + 1)); break;
-    case 0x14: cpu->d = soundcpu_inc8(s, cpu->d); break;
-    case 0x15: cpu->d = soundcpu_dec8(s, cpu->d); break;
-    case 0x16: cpu->d = fetch8(s); break;
-    case 0x17: rotate_a(s, uint8_t(s.a << 1 | (s.f & Z80_CF)), s.a >> 7); break;
-    case 0x18: s.pc = fetch_disp(s, uint16_t(s.pc + 1)); break;  // WZ stays
-    case 0x19: soundcpu_add_hl(s, de(cpu)); break;
-    case 0x1A:
-      s.a = read8(s, de(cpu));
-      cpu->wz = uint16_t(de(cpu) + 1);
-      break;
-    case 0x1B: set_de(cpu, uint16_t(de(cpu) - 1)); break;
-    case 0x1C: cpu->e = soundcpu_inc8(s, cpu->e); break;
-    case 0x1D: cpu->e = soundcpu_dec8(s, cpu->e); break;
-    case 0x1E: cpu->e = fetch8(s); break;
-    case 0x1F: rotate_a(s, uint8_t(s.a >> 1 | (s.f & Z80_CF) << 7), s.a & 1); break;
-    case 0x20: soundcpu_jr_if(s, !(s.f & Z80_ZF)); break;
-    case 0x21: set_hl(cpu, fetch16(s)); break;
-    case 0x22: {
-      uint16_t address = fetch16(s);
-      write16(s, address, hl(cpu));
-      cpu->wz = uint16_t(address + 1);
-      break;
-    }
-    case 0x23: set_hl(cpu, uint16_t(hl(cpu) + 1)); break;
-    case 0x24: cpu->h = soundcpu_inc8(s, cpu->h); break;
-    case 0x25: cpu->h = soundcpu_dec8(s, cpu->h); break;
-    case 0x26: cpu->h = fetch8(s); break;
-    case 0x27: soundcpu_daa(s); break;
-    case 0x28: soundcpu_jr_if(s, s.f & Z80_ZF); break;
-    case 0x29: soundcpu_add_hl(s, hl(cpu)); break;
-    case 0x2A: {
-      uint16_t address = fetch16(s);
-      set_hl(cpu, read16(s, address));
-      cpu->wz = uint16_t(address + 1);
-      break;
-    }
-    case 0x2B: set_hl(cpu, uint16_t(hl(cpu) - 1)); break;
-    case 0x2C: cpu->l = soundcpu_inc8(s, cpu->l); break;
-    case 0x2D: cpu->l = soundcpu_dec8(s, cpu->l); break;
-    case 0x2E: cpu->l = fetch8(s); break;
-    case 0x2F:
-      s.a = uint8_t(~s.a);
-      s.f = static_cast<uint8_t>((s.f & (Z80_SF | Z80_ZF | Z80_PF | Z80_CF)) | Z80_HF | Z80_NF |
-                                    (s.a & (Z80_YF | Z80_XF)));
-      break;
-    case 0x30: soundcpu_jr_if(s, !(s.f & Z80_CF)); break;
-    case 0x31: cpu->sp = fetch16(s); break;
-    case 0x32: {
-      uint16_t address = fetch16(s);
-      write8(s, address, s.a);
-      cpu->wz = pair(s.a, uint8_t(address + 1));
-      break;
-    }
-    case 0x33: cpu->sp++; break;
-    case 0x34: write8(s, hl(cpu), soundcpu_inc8(s, HL_BYTE)); break;
-    case 0x35: write8(s, hl(cpu), soundcpu_dec8(s, HL_BYTE)); break;
-    case 0x36: write8(s, hl(cpu), fetch8(s)); break;
-    case 0x37:
-      s.f = static_cast<uint8_t>((s.f & (Z80_SF | Z80_ZF | Z80_PF)) | (s.a & (Z80_YF | Z80_XF)) | Z80_CF);
-      break;
-    case 0x38: soundcpu_jr_if(s, s.f & Z80_CF); break;
-    case 0x39: soundcpu_add_hl(s, cpu->sp); break;
-    case 0x3A: {
-      uint16_t address = fetch16(s);
-      s.a = read8(s, address);
-      cpu->wz = uint16_t(address + 1);
-      break;
-    }
-    case 0x3B: cpu->sp--; break;
-    case 0x3C: s.a = soundcpu_inc8(s, s.a); break;
-    case 0x3D: s.a = soundcpu_dec8(s, s.a); break;
-    case 0x3E: s.a = fetch8(s); break;
-    case 0x3F:
-      s.f = static_cast<uint8_t>((s.f & (Z80_SF | Z80_ZF | Z80_PF)) | (s.a & (Z80_YF | Z80_XF)) |
-                                    ((s.f & Z80_CF) << 4) | ((s.f & Z80_CF) ^ Z80_CF));
-      break;
-      ROW_READ(0x40, LD_B)
-      ROW_READ(0x48, LD_C)
-      ROW_READ(0x50, LD_D)
-      ROW_READ(0x58, LD_E)
-      ROW_READ(0x60, LD_H)
-      ROW_READ(0x68, LD_L)
-    case 0x70: write8(s, hl(cpu), cpu->b); break;
-    case 0x71: write8(s, hl(cpu), cpu->c); break;
-    case 0x72: write8(s, hl(cpu), cpu->d); break;
-    case 0x73: write8(s, hl(cpu), cpu->e); break;
-    case 0x74: write8(s, hl(cpu), cpu->h); break;
-    case 0x75: write8(s, hl(cpu), cpu->l); break;
-    case 0x76: cpu->flags |= SOUNDCPU_HALTED; break;  // PC is already behind it
-    case 0x77: write8(s, hl(cpu), s.a); break;
-      ROW_READ(0x78, LD_A)
-      ROW_READ(0x80, ADD_A)
-      ROW_READ(0x88, ADC_A)
-      ROW_READ(0x90, SUB_A)
-      ROW_READ(0x98, SBC_A)
-      ROW_READ(0xA0, AND_A)
-      ROW_READ(0xA8, XOR_A)
-      ROW_READ(0xB0, OR_A)
-      ROW_READ(0xB8, CP_A)
-    case 0xC0: case 0xC8: case 0xD0: case 0xD8: case 0xE0: case 0xE8: case 0xF0: case 0xF8:
-      soundcpu_ret_if(s, condition(s, (op >> 3) & 7));
-      break;
-    case 0xC1: set_bc(cpu, pop16(s)); break;
-    case 0xD1: set_de(cpu, pop16(s)); break;
-    case 0xE1: set_hl(cpu, pop16(s)); break;
-    case 0xF1: {
-      uint16_t v = pop16(s);
-      s.a = uint8_t(v >> 8);
-      s.f = uint8_t(v);
-      break;
-    }
-    case 0xC2: case 0xCA: case 0xD2: case 0xDA: case 0xE2: case 0xEA: case 0xF2: case 0xFA:
-      soundcpu_jp_if(s, condition(s, (op >> 3) & 7));
-      break;
-    case 0xC3: soundcpu_jp_if(s, true); break;
-    case 0xC4: case 0xCC: case 0xD4: case 0xDC: case 0xE4: case 0xEC: case 0xF4: case 0xFC:
-      soundcpu_call_if(s, condition(s, (op >> 3) & 7));
-      break;
-    case 0xC5: push16(s, bc(cpu)); break;
-    case 0xD5: push16(s, de(cpu)); break;
-    case 0xE5: push16(s, hl(cpu)); break;
-    case 0xF5: push16(s, pair(s.a, s.f)); break;
-    case 0xC6: case 0xCE: case 0xD6: case 0xDE: case 0xE6: case 0xEE: case 0xF6: case 0xFE:
-      alu8(s, (op >> 3) & 7, fetch8(s));
-      break;
-    case 0xC7: case 0xCF: case 0xD7: case 0xDF: case 0xE7: case 0xEF: case 0xF7: case 0xFF:
-      call(s, op & 0x38);
-      break;
-    case 0xC9: ret(s); break;
-    case 0xCB: { uint8_t op2 = fetch8(s); outside(s, [&] { soundcpu_exec_cb(cpu, op2); }); break; }
-    case 0xCD: cpu->wz = fetch16(s), call(s, cpu->wz); break;
-    case 0xD3: {
-      uint8_t port = fetch8(s);
-      outside(s, [&] { cpu->port_write(cpu, port, s.a); });
-      cpu->wz = pair(s.a, uint8_t(port + 1));
-      break;
-    }
-    case 0xD9:
-      swap(cpu->b, cpu->b_alt), swap(cpu->c, cpu->c_alt);
-      swap(cpu->d, cpu->d_alt), swap(cpu->e, cpu->e_alt);
-      swap(cpu->h, cpu->h_alt), swap(cpu->l, cpu->l_alt);
-      break;
-    case 0xDB: {
-      uint8_t port = fetch8(s);
-      uint16_t before = uint16_t(s.a << 8);
-      uint8_t value = 0;
-      outside(s, [&] { value = cpu->port_read(cpu, port); });
-      s.a = value;
-      cpu->wz = uint16_t(before | (s.a + 1));
-      break;
-    }
-    case 0xDD: {
-      uint8_t op2 = fetch8(s);
-      outside(s, [&] { soundcpu_exec_index(cpu, op2, &cpu->ix); });
-      break;
-    }
-    case 0xE3: {
-      uint16_t v = read16(s, cpu->sp);
-      write16(s, cpu->sp, hl(cpu));
-      set_hl(cpu, v);
-      cpu->wz = v;
-      break;
-    }
-    case 0xE9: s.pc = hl(cpu); break;
-    case 0xEB:
-      swap(cpu->d, cpu->h);
-      swap(cpu->e, cpu->l);
-      break;
-    case 0xED: {
-      uint8_t op2 = fetch8(s);
-      outside(s, [&] { soundcpu_exec_ed(cpu, op2); });
-      break;
-    }
-    case 0xF3: cpu->flags &= uint8_t(~(SOUNDCPU_IFF1 | SOUNDCPU_IFF2)); break;
-    case 0xF9: cpu->sp = hl(cpu); break;
-    case 0xFB: cpu->ei_delay = 1; break;
-    case 0xFD: {
-      uint8_t op2 = fetch8(s);
-      outside(s, [&] { soundcpu_exec_index(cpu, op2, &cpu->iy); });
-      break;
-    }
+#define Z80_OP(n) case n:
+#define Z80_NEXT break
+#include "sound/soundcpu_main_cases.inc"
+#undef Z80_OP
+#undef Z80_NEXT
   }
 }
 
@@ -399,42 +181,118 @@ void soundcpu_exec_main(sound_cpu* cpu, uint8_t op) {
 
 namespace {
 
-// Steps until the budget is spent (at least one step; one only when
-// `single`), or after a step that found an interrupt line or the NMI
-// raised, or that a handler ended with soundcpu_end_run.
-template <bool single>
-[[gnu::always_inline]] inline uint32_t run(sound_cpu* cpu, uint32_t budget) {
+// One step: the instruction (or an idle step while halted), then at most
+// one pending interrupt.
+void step_once(sound_cpu* cpu) {
+  local_view s(cpu);
+  cpu->step_start = s.cycles;
+  if (cpu->flags & SOUNDCPU_HALTED) [[unlikely]] {
+    s.cycles += 4;  // idling on HALT, no fetch
+    s.step_r();
+  } else {
+    exec_main(s, s.fetch_byte());
+  }
+  if (cpu->ei_delay) [[unlikely]] {
+    // EI takes effect after the next instruction: nothing is taken now.
+    if (--cpu->ei_delay == 0) cpu->flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
+  } else if (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)) [[unlikely]] {
+    outside(s, [&] { soundcpu_take_interrupt(cpu); });
+  }
+  s.sync_out();
+}
+
+// Steps as step_once does until the budget is spent (at least one step),
+// or after a step that found an interrupt line or the NMI raised, or that a
+// handler ended with soundcpu_end_run. Each opcode jumps straight to the
+// next: every opcode ends in a dispatch of its own, so that the branch
+// predictor sees one jump per opcode rather than one for all.
+uint32_t run_threaded(sound_cpu* cpu, uint32_t budget) {
+  static const void* const opcodes[256] = {
+      &&op_0x00, &&op_0x01, &&op_0x02, &&op_0x03, &&op_0x04, &&op_0x05, &&op_0x06, &&op_0x07,
+      &&op_0x08, &&op_0x09, &&op_0x0A, &&op_0x0B, &&op_0x0C, &&op_0x0D, &&op_0x0E, &&op_0x0F,
+      &&op_0x10, &&op_0x11, &&op_0x12, &&op_0x13, &&op_0x14, &&op_0x15, &&op_0x16, &&op_0x17,
+      &&op_0x18, &&op_0x19, &&op_0x1A, &&op_0x1B, &&op_0x1C, &&op_0x1D, &&op_0x1E, &&op_0x1F,
+      &&op_0x20, &&op_0x21, &&op_0x22, &&op_0x23, &&op_0x24, &&op_0x25, &&op_0x26, &&op_0x27,
+      &&op_0x28, &&op_0x29, &&op_0x2A, &&op_0x2B, &&op_0x2C, &&op_0x2D, &&op_0x2E, &&op_0x2F,
+      &&op_0x30, &&op_0x31, &&op_0x32, &&op_0x33, &&op_0x34, &&op_0x35, &&op_0x36, &&op_0x37,
+      &&op_0x38, &&op_0x39, &&op_0x3A, &&op_0x3B, &&op_0x3C, &&op_0x3D, &&op_0x3E, &&op_0x3F,
+      &&op_0x40, &&op_0x41, &&op_0x42, &&op_0x43, &&op_0x44, &&op_0x45, &&op_0x46, &&op_0x47,
+      &&op_0x48, &&op_0x49, &&op_0x4A, &&op_0x4B, &&op_0x4C, &&op_0x4D, &&op_0x4E, &&op_0x4F,
+      &&op_0x50, &&op_0x51, &&op_0x52, &&op_0x53, &&op_0x54, &&op_0x55, &&op_0x56, &&op_0x57,
+      &&op_0x58, &&op_0x59, &&op_0x5A, &&op_0x5B, &&op_0x5C, &&op_0x5D, &&op_0x5E, &&op_0x5F,
+      &&op_0x60, &&op_0x61, &&op_0x62, &&op_0x63, &&op_0x64, &&op_0x65, &&op_0x66, &&op_0x67,
+      &&op_0x68, &&op_0x69, &&op_0x6A, &&op_0x6B, &&op_0x6C, &&op_0x6D, &&op_0x6E, &&op_0x6F,
+      &&op_0x70, &&op_0x71, &&op_0x72, &&op_0x73, &&op_0x74, &&op_0x75, &&op_0x76, &&op_0x77,
+      &&op_0x78, &&op_0x79, &&op_0x7A, &&op_0x7B, &&op_0x7C, &&op_0x7D, &&op_0x7E, &&op_0x7F,
+      &&op_0x80, &&op_0x81, &&op_0x82, &&op_0x83, &&op_0x84, &&op_0x85, &&op_0x86, &&op_0x87,
+      &&op_0x88, &&op_0x89, &&op_0x8A, &&op_0x8B, &&op_0x8C, &&op_0x8D, &&op_0x8E, &&op_0x8F,
+      &&op_0x90, &&op_0x91, &&op_0x92, &&op_0x93, &&op_0x94, &&op_0x95, &&op_0x96, &&op_0x97,
+      &&op_0x98, &&op_0x99, &&op_0x9A, &&op_0x9B, &&op_0x9C, &&op_0x9D, &&op_0x9E, &&op_0x9F,
+      &&op_0xA0, &&op_0xA1, &&op_0xA2, &&op_0xA3, &&op_0xA4, &&op_0xA5, &&op_0xA6, &&op_0xA7,
+      &&op_0xA8, &&op_0xA9, &&op_0xAA, &&op_0xAB, &&op_0xAC, &&op_0xAD, &&op_0xAE, &&op_0xAF,
+      &&op_0xB0, &&op_0xB1, &&op_0xB2, &&op_0xB3, &&op_0xB4, &&op_0xB5, &&op_0xB6, &&op_0xB7,
+      &&op_0xB8, &&op_0xB9, &&op_0xBA, &&op_0xBB, &&op_0xBC, &&op_0xBD, &&op_0xBE, &&op_0xBF,
+      &&op_0xC0, &&op_0xC1, &&op_0xC2, &&op_0xC3, &&op_0xC4, &&op_0xC5, &&op_0xC6, &&op_0xC7,
+      &&op_0xC8, &&op_0xC9, &&op_0xCA, &&op_0xCB, &&op_0xCC, &&op_0xCD, &&op_0xCE, &&op_0xCF,
+      &&op_0xD0, &&op_0xD1, &&op_0xD2, &&op_0xD3, &&op_0xD4, &&op_0xD5, &&op_0xD6, &&op_0xD7,
+      &&op_0xD8, &&op_0xD9, &&op_0xDA, &&op_0xDB, &&op_0xDC, &&op_0xDD, &&op_0xDE, &&op_0xDF,
+      &&op_0xE0, &&op_0xE1, &&op_0xE2, &&op_0xE3, &&op_0xE4, &&op_0xE5, &&op_0xE6, &&op_0xE7,
+      &&op_0xE8, &&op_0xE9, &&op_0xEA, &&op_0xEB, &&op_0xEC, &&op_0xED, &&op_0xEE, &&op_0xEF,
+      &&op_0xF0, &&op_0xF1, &&op_0xF2, &&op_0xF3, &&op_0xF4, &&op_0xF5, &&op_0xF6, &&op_0xF7,
+      &&op_0xF8, &&op_0xF9, &&op_0xFA, &&op_0xFB, &&op_0xFC, &&op_0xFD, &&op_0xFE, &&op_0xFF};
   local_view s(cpu);
   uint32_t start = s.cycles;
   uint32_t end = start + budget;
-  for (;;) {
-    cpu->step_start = s.cycles;
-    if (cpu->flags & SOUNDCPU_HALTED) [[unlikely]] {
-      s.cycles += 4;  // idling on HALT, no fetch
-      s.step_r();
-    } else {
-      exec_main(s, s.fetch_byte());
-    }
-    if (cpu->ei_delay) [[unlikely]] {
-      // EI takes effect after the next instruction: nothing is taken now.
-      if (--cpu->ei_delay == 0) cpu->flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
-    } else if (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)) [[unlikely]] {
-      outside(s, [&] { soundcpu_take_interrupt(cpu); });
-      break;
-    }
-    if (single || int32_t(s.cycles - end) >= 0 || cpu->run_end) break;
+  uint8_t op;
+#define Z80_OP(n) op_##n:
+#define Z80_NEXT                                                                          \
+  do {                                                                                    \
+    if (cpu->ei_delay | cpu->run_end | (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE))) \
+      goto after_step;                                                                    \
+    if (int32_t(s.cycles - end) >= 0) goto done;                                          \
+    cpu->step_start = s.cycles;                                                           \
+    if (cpu->flags & SOUNDCPU_HALTED) goto idle;                                          \
+    op = s.fetch_byte();                                                                  \
+    s.cycles += soundcpu_cycles_main[op];                                                 \
+    s.step_r();                                                                           \
+    goto* opcodes[op];                                                                    \
+  } while (0)
+  goto step;
+after_step:
+  if (cpu->ei_delay) {
+    // EI takes effect after the next instruction: nothing is taken now.
+    if (--cpu->ei_delay == 0) cpu->flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
+  } else if (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)) {
+    outside(s, [&] { soundcpu_take_interrupt(cpu); });
+    goto done;
   }
+  if (cpu->run_end || int32_t(s.cycles - end) >= 0) goto done;
+step:
+  cpu->step_start = s.cycles;
+  if (cpu->flags & SOUNDCPU_HALTED) goto idle;
+  op = s.fetch_byte();
+  s.cycles += soundcpu_cycles_main[op];
+  s.step_r();
+  goto* opcodes[op];
+idle:
+  s.cycles += 4;  // idling on HALT, no fetch
+  s.step_r();
+  Z80_NEXT;
+#include "sound/soundcpu_main_cases.inc"
+#undef Z80_OP
+#undef Z80_NEXT
+done:
   s.sync_out();
   return uint32_t(s.cycles - start);
 }
 
 }  // namespace
 
-void soundcpu_step(sound_cpu* cpu) { run<true>(cpu, 0); }
+void soundcpu_step(sound_cpu* cpu) { step_once(cpu); }
 
 uint32_t soundcpu_run(sound_cpu* cpu, uint32_t budget) {
   cpu->run_end = 0;
-  return run<false>(cpu, std::min(budget, soundcpu_max_run_budget));
+  return run_threaded(cpu, std::min(budget, soundcpu_max_run_budget));
 }
 
 void soundcpu_end_run(sound_cpu* cpu) { cpu->run_end = 1; }
