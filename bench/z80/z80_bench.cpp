@@ -2,7 +2,8 @@
 // memory read-modify-write, a subroutine call with a CB shift and a
 // counted branch, in 64 KB of RAM reached through the page views (the
 // sound board maps its ROM and RAM the same way). Prints millions of Z80
-// instructions per second and the ratio to the real 4 MHz Z80, which runs
+// instructions per second, one step per call and in runs (as the board
+// drives the core), and the ratio to the real 4 MHz Z80, which runs
 // about 0.57 million of them per second at 7 cycles each.
 #include <chrono>
 #include <cstdio>
@@ -58,11 +59,37 @@ int main(int argc, char** argv) {
     cpu.write_pages[page] = memory + (page << soundcpu_page_bits);
   }
   cpu.sp = 0xF000;
+  // One pass of the program (back at 0 after JP start), step by step, gives
+  // its instructions and cycles; runs of whole passes then end exactly there.
+  long long pass_steps = 0;
+  uint32_t pass_start = cpu.cycles;
+  do {
+    soundcpu_step(&cpu);
+    pass_steps++;
+  } while (cpu.pc != 0);
+  uint32_t pass_cycles = cpu.cycles - pass_start;
+  long long passes = count / pass_steps;
+  if (passes < 1) passes = 1;
+  count = passes * pass_steps;
+
   auto start = std::chrono::steady_clock::now();
   for (long long i = 0; i < count; i++) soundcpu_step(&cpu);
+  double step_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  uint32_t cycles_before = cpu.cycles;
+  start = std::chrono::steady_clock::now();
+  for (long long i = 0; i < passes; i++) {
+    if (soundcpu_run(&cpu, pass_cycles) != pass_cycles || cpu.pc != 0) {
+      std::fprintf(stderr, "z80_bench: a run did not end at the end of a pass\n");
+      return 1;
+    }
+  }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double step_mips = double(count) / step_seconds / 1e6;
   double mips = double(count) / seconds / 1e6;
-  std::printf("z80: %lld instructions in %.2f s: %.0f M instructions/s, %.0f x a 4 MHz Z80 (%.1f cycles per instruction here)\n",
-              count, seconds, mips, mips / (4.0 / 7.0), double(cpu.cycles) / double(count));
+  std::printf("z80: %lld instructions one step per call in %.2f s: %.0f M instructions/s\n", count, step_seconds,
+              step_mips);
+  std::printf("z80: %lld instructions in runs in %.2f s: %.0f M instructions/s, %.0f x a 4 MHz Z80 (%.1f cycles per instruction here)\n",
+              count, seconds, mips, mips / (4.0 / 7.0), double(uint32_t(cpu.cycles - cycles_before)) / double(count));
   return 0;
 }

@@ -18,6 +18,7 @@ constexpr int64_t cpu_cycles_per_frame = 202752;
 constexpr uint32_t commands_traced_max = 400;
 constexpr int64_t idle_step_cycles = 4;
 constexpr int64_t max_idle_steps = 1 << 20;
+constexpr int64_t max_run_cycles = 1 << 24;
 
 // Halted with no interrupt to take: each step only idles.
 bool halted_without_interrupt(const sound_cpu& cpu, bool irq) {
@@ -99,14 +100,22 @@ void sound_sync() {
       if (b.z80_clock >= b.timer_a_deadline || b.z80_clock >= b.timer_b_deadline) sound_timer_update();
       continue;
     }
+    // A run goes on up to the next timer overflow or the target; the port
+    // handlers end it early, since what they do may change the interrupt
+    // line or the timers, and so does any look at the interrupt lines.
+    int64_t until = std::min({target, b.timer_a_deadline, b.timer_b_deadline});
+    uint32_t budget = uint32_t(std::clamp<int64_t>(until - b.z80_clock, 1, max_run_cycles));
     uint16_t pc_before = cpu.pc;
-    uint32_t cycles_before = cpu.cycles;
-    soundcpu_step(&cpu);
+    b.run_clock = b.z80_clock;
+    b.run_cycles = cpu.cycles;
+    b.in_run = true;
+    uint32_t ran = soundcpu_run(&cpu, budget);
+    b.in_run = false;
     if (cpu.pc != pc_before) {
       if (cpu.pc == irq_entry) b.irq_entries++;
       else if (cpu.pc == nmi_entry) b.nmi_entries++;
     }
-    b.z80_clock += uint32_t(cpu.cycles - cycles_before);
+    b.z80_clock = b.run_clock + ran;
     if (b.z80_clock >= b.timer_a_deadline || b.z80_clock >= b.timer_b_deadline) sound_timer_update();
   }
 }

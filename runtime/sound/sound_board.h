@@ -55,6 +55,12 @@ struct sound_board_state {
   ym_shadow_regs ym_shadow;
   int64_t timer_a_deadline, timer_b_deadline;
   int64_t z80_clock;  // Z80 cycles since power-on, as far as the Z80 has run
+  // While the catch-up runs the core: z80_clock and the core's cycle count
+  // at the start of the run, so that the port handlers can set z80_clock
+  // to the start of the instruction in progress.
+  bool in_run;
+  int64_t run_clock;
+  uint32_t run_cycles;
   bool trace;         // VSK_AUDIO_TRACE was set
   uint32_t commands_traced;
   uint64_t part_a_writes, key_writes, irq_entries, nmi_entries;

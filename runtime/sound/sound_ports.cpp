@@ -93,6 +93,17 @@ uint8_t switch_bank(sound_cpu* cpu, uint8_t port) {
   return 0;
 }
 
+// Within a run of the catch-up, z80_clock still stands at the run's start:
+// the port sees the time at the start of its instruction, as between
+// single steps, and the run ends after this instruction so that the
+// catch-up looks at the interrupt line and the timers again.
+void enter_port_handler(sound_cpu* cpu) {
+  sound_board_state& b = sound_board;
+  if (!b.in_run) return;
+  b.z80_clock = b.run_clock + uint32_t(cpu->step_start - b.run_cycles);
+  soundcpu_end_run(cpu);
+}
+
 }  // namespace
 
 int64_t sound_timer_a_period() {
@@ -118,6 +129,7 @@ bool sound_ym_irq_line() {
 
 uint8_t sound_port_read(sound_cpu* cpu, uint8_t port) {
   sound_board_state& b = sound_board;
+  enter_port_handler(cpu);
   switch (port & 0x0F) {
     case 0:
       b.command_pending = 0;
@@ -132,8 +144,9 @@ uint8_t sound_port_read(sound_cpu* cpu, uint8_t port) {
   }
 }
 
-void sound_port_write(sound_cpu*, uint8_t port, uint8_t value) {
+void sound_port_write(sound_cpu* cpu, uint8_t port, uint8_t value) {
   sound_board_state& b = sound_board;
+  enter_port_handler(cpu);
   switch (port & 0x0F) {
     case 0:
       b.sound_command = 0;

@@ -43,6 +43,10 @@ struct sound_cpu {
   uint8_t int_mode;
   uint8_t int_data;  // byte on the data bus at interrupt acceptance
   uint8_t flags;     // SOUNDCPU_IFF1 ...
+  uint8_t run_end;   // set by soundcpu_end_run: the current run stops after this step
+  // `cycles` at the start of the step in progress, valid in the handlers
+  // (a handler of a run sees the step's own cycles already in `cycles`).
+  uint32_t step_start;
   // Optional direct views of memory, one pointer per 1 KB page: a page with
   // a pointer is read (or written) there without the handler. The owner
   // keeps them in step with its memory map; reset clears them.
@@ -55,6 +59,17 @@ void soundcpu_reset(sound_cpu* cpu);
 // pending interrupt.
 void soundcpu_step(sound_cpu* cpu);
 void soundcpu_raise_nmi(sound_cpu* cpu);
+// Steps, as soundcpu_step does them one by one, until at least `budget`
+// cycles have passed (at least one step), after a step that found an
+// interrupt line or the NMI raised (taken or not: the owner looks at its
+// lines again), or after the step in which a handler called
+// soundcpu_end_run. Returns the cycles run. A budget above
+// soundcpu_max_run_budget is taken as that.
+constexpr uint32_t soundcpu_max_run_budget = 1u << 30;
+uint32_t soundcpu_run(sound_cpu* cpu, uint32_t budget);
+// Ends the current run after the instruction in progress; handlers call it
+// when what they did changes what the owner must look at between steps.
+void soundcpu_end_run(sound_cpu* cpu);
 // Idle steps while halted, n at once: what n calls of soundcpu_step do
 // while no interrupt is taken (4 cycles and one step of R each).
 void soundcpu_idle(sound_cpu* cpu, uint32_t n);

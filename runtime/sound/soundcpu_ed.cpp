@@ -9,18 +9,6 @@ using namespace z80;
 
 namespace {
 
-uint8_t* reg8(sound_cpu* cpu, int index) {
-  switch (index) {
-    case 0: return &cpu->b;
-    case 1: return &cpu->c;
-    case 2: return &cpu->d;
-    case 3: return &cpu->e;
-    case 4: return &cpu->h;
-    case 5: return &cpu->l;
-    default: return &cpu->a;
-  }
-}
-
 // Register pair by opcode bits 5-4: BC, DE, HL, SP.
 uint16_t get_rr(sound_cpu* cpu, int index) {
   switch (index) {

@@ -1,22 +1,14 @@
-// The unprefixed Z80 instructions, one case per opcode, and the step that
-// runs one instruction and then takes a pending interrupt.
+// The unprefixed Z80 instructions (their cases are in
+// soundcpu_main_cases.inc), the step that runs one instruction and then
+// takes a pending interrupt, and the runs of steps that the board uses.
+#include <algorithm>
+
 #include "sound/soundcpu.h"
 #include "sound/soundcpu_ops.h"
 
 using namespace z80;
 
-#define HL_BYTE read8(cpu, hl(cpu))
-
-// Rows of eight opcodes whose bits 2-0 name B, C, D, E, H, L, (HL), A.
-#define ROW_READ(base, DO)                    \
-  case base + 0: DO(cpu->b); break;          \
-  case base + 1: DO(cpu->c); break;          \
-  case base + 2: DO(cpu->d); break;          \
-  case base + 3: DO(cpu->e); break;          \
-  case base + 4: DO(cpu->h); break;          \
-  case base + 5: DO(cpu->l); break;          \
-  case base + 6: DO(HL_BYTE); break;         \
-  case base + 7: DO(cpu->a); break;
+#define HL_BYTE read8(s, hl(cpu))
 
 #define LD_B(v) cpu->b = v
 #define LD_C(v) cpu->c = v
@@ -24,46 +16,138 @@ using namespace z80;
 #define LD_E(v) cpu->e = v
 #define LD_H(v) cpu->h = v
 #define LD_L(v) cpu->l = v
-#define LD_A(v) cpu->a = v
-#define ADD_A(v) soundcpu_add8(cpu, v, 0)
-#define ADC_A(v) soundcpu_add8(cpu, v, cpu->f & Z80_CF)
-#define SUB_A(v) soundcpu_sub8(cpu, v, 0)
-#define SBC_A(v) soundcpu_sub8(cpu, v, cpu->f & Z80_CF)
-#define AND_A(v) soundcpu_and8(cpu, v)
-#define XOR_A(v) soundcpu_xor8(cpu, v)
-#define OR_A(v) soundcpu_or8(cpu, v)
-#define CP_A(v) soundcpu_cp8(cpu, v)
+#define LD_A(v) s.a = v
+#define ADD_A(v) soundcpu_add8(s, v, 0)
+#define ADC_A(v) soundcpu_add8(s, v, s.f & Z80_CF)
+#define SUB_A(v) soundcpu_sub8(s, v, 0)
+#define SBC_A(v) soundcpu_sub8(s, v, s.f & Z80_CF)
+#define AND_A(v) soundcpu_and8(s, v)
+#define XOR_A(v) soundcpu_xor8(s, v)
+#define OR_A(v) soundcpu_or8(s, v)
+#define CP_A(v) soundcpu_cp8(s, v)
 
 namespace {
 
-void soundcpu_jr_if(sound_cpu* cpu, bool taken) {
-  uint16_t target = fetch_disp(cpu, static_cast<uint16_t>(cpu->pc + 1));
+// A run keeps PC, the cycle count, R, A and F in locals (registers: stores
+// to memory cannot alias them) and writes them back to the record before
+// anything that may look at it: the other groups, the handlers, interrupt
+// acceptance and the end of the run. R counts on in all its bits here; only
+// the low 7 reach the record.
+struct local_view {
+  sound_cpu* cpu;
+  uint16_t pc;
+  uint32_t cycles;
+  uint32_t r;
+  uint8_t a, f;
+  // The page view that the last opcode came from; the views change only
+  // in handlers, after which sync_in forgets it.
+  uint32_t code_page;
+  const uint8_t* code;
+  explicit local_view(sound_cpu* c) : cpu(c) { sync_in(); }
+  [[gnu::always_inline]] void step_r() { r++; }
+  [[gnu::always_inline]] void sync_out() {
+    cpu->pc = pc;
+    cpu->cycles = cycles;
+    cpu->r = static_cast<uint8_t>((cpu->r & 0x80) | (r & 0x7F));
+    cpu->a = a;
+    cpu->f = f;
+  }
+  [[gnu::always_inline]] void sync_in() {
+    pc = cpu->pc;
+    cycles = cpu->cycles;
+    r = cpu->r;
+    a = cpu->a;
+    f = cpu->f;
+    code_page = soundcpu_page_count;
+    code = nullptr;
+  }
+  // The page view that PC is in, from the cache.
+  [[gnu::always_inline]] const uint8_t* code_view() {
+    uint32_t page = uint32_t(pc >> soundcpu_page_bits);
+    if (page != code_page) [[unlikely]] {
+      code_page = page;
+      code = cpu->read_pages[page];
+    }
+    return code;
+  }
+  [[gnu::always_inline]] uint8_t read_any(uint16_t address) {
+    const uint8_t* page = cpu->read_pages[address >> soundcpu_page_bits];
+    if (page) return page[address & ((1 << soundcpu_page_bits) - 1)];
+    sync_out();
+    uint8_t value = cpu->mem_read(cpu->user, address);
+    sync_in();
+    return value;
+  }
+  // The byte at PC, PC += 1 (opcodes, displacements and immediates).
+  [[gnu::always_inline]] uint8_t fetch_byte() {
+    const uint8_t* view = code_view();
+    uint16_t address = pc++;
+    if (view) [[likely]] return view[address & ((1 << soundcpu_page_bits) - 1)];
+    sync_out();
+    uint8_t value = cpu->mem_read(cpu->user, address);
+    sync_in();
+    return value;
+  }
+  // The 16-bit immediate at PC (high byte read first), PC += 2.
+  [[gnu::always_inline]] uint16_t fetch_word() {
+    const uint8_t* view = code_view();
+    uint16_t address = pc;
+    uint32_t offset = address & ((1 << soundcpu_page_bits) - 1);
+    if (view && offset != (1 << soundcpu_page_bits) - 1) [[likely]] {
+      pc = static_cast<uint16_t>(address + 2);
+      return pair(view[offset + 1], view[offset]);
+    }
+    uint8_t high = read_any(static_cast<uint16_t>(address + 1));
+    uint8_t low = read_any(address);
+    pc = static_cast<uint16_t>(address + 2);
+    return pair(high, low);
+  }
+};
+
+// Runs work that reads or changes the record with the record up to date.
+template <class S, class F>
+[[gnu::always_inline]] inline void outside(S& s, F work) {
+  s.sync_out();
+  work();
+  s.sync_in();
+}
+
+template <class S>
+[[gnu::always_inline]] inline void soundcpu_jr_if(S& s, bool taken) {
+  sound_cpu* cpu = s.cpu;
+  uint16_t target = fetch_disp(s, static_cast<uint16_t>(s.pc + 1));
   if (!taken) return;
-  cpu->cycles += 5;
-  cpu->pc = cpu->wz = target;
+  s.cycles += 5;
+  s.pc = cpu->wz = target;
 }
 
-void soundcpu_jp_if(sound_cpu* cpu, bool taken) {
-  cpu->wz = soundcpu_fetch16(cpu);
-  if (taken) cpu->pc = cpu->wz;
+template <class S>
+[[gnu::always_inline]] inline void soundcpu_jp_if(S& s, bool taken) {
+  sound_cpu* cpu = s.cpu;
+  cpu->wz = fetch16(s);
+  if (taken) s.pc = cpu->wz;
 }
 
-void soundcpu_call_if(sound_cpu* cpu, bool taken) {
-  cpu->wz = soundcpu_fetch16(cpu);
+template <class S>
+[[gnu::always_inline]] inline void soundcpu_call_if(S& s, bool taken) {
+  sound_cpu* cpu = s.cpu;
+  cpu->wz = fetch16(s);
   if (!taken) return;
-  cpu->cycles += 7;
-  soundcpu_call(cpu, cpu->wz);
+  s.cycles += 7;
+  call(s, cpu->wz);
 }
 
-void soundcpu_ret_if(sound_cpu* cpu, bool taken) {
+template <class S>
+[[gnu::always_inline]] inline void soundcpu_ret_if(S& s, bool taken) {
   if (!taken) return;
-  cpu->cycles += 6;
-  soundcpu_ret(cpu);
+  s.cycles += 6;
+  ret(s);
 }
 
-void rotate_a(sound_cpu* cpu, uint8_t res, uint8_t carry) {
-  cpu->a = res;
-  cpu->f = static_cast<uint8_t>((cpu->f & (Z80_SF | Z80_ZF | Z80_PF)) | (res & (Z80_YF | Z80_XF)) | carry);
+template <class S>
+[[gnu::always_inline]] inline void rotate_a(S& s, uint8_t res, uint8_t carry) {
+  s.a = res;
+  s.f = static_cast<uint8_t>((s.f & (Z80_SF | Z80_ZF | Z80_PF)) | (res & (Z80_YF | Z80_XF)) | carry);
 }
 
 void swap(uint8_t& x, uint8_t& y) {
@@ -74,227 +158,141 @@ void swap(uint8_t& x, uint8_t& y) {
 
 }  // namespace
 
-// The body is inlined into the step below, the hot path, and shared with
-// the callers that run an opcode of their own (prefixes, interrupt mode 0).
-[[gnu::always_inline]] inline void exec_main(sound_cpu* cpu, uint8_t op) {
-  cpu->cycles += soundcpu_cycles_main[op];
-  step_r(cpu);
+// Single steps, and the callers that run an opcode of their own (prefixes,
+// interrupt mode 0).
+template <class S>
+[[gnu::always_inline]] inline void exec_main(S& s, uint8_t op) {
+  sound_cpu* cpu = s.cpu;
+  s.cycles += soundcpu_cycles_main[op];
+  s.step_r();
   switch (op) {
-    case 0x00: break;
-    case 0x01: set_bc(cpu, soundcpu_fetch16(cpu)); break;
-    case 0x02:
-      write8(cpu, bc(cpu), cpu->a);
-      cpu->wz = pair(cpu->a, uint8_t(cpu->c + 1));
-      break;
-    case 0x03: set_bc(cpu, uint16_t(bc(cpu) + 1)); break;
-    case 0x04: cpu->b = soundcpu_inc8(cpu, cpu->b); break;
-    case 0x05: cpu->b = soundcpu_dec8(cpu, cpu->b); break;
-    case 0x06: cpu->b = fetch8(cpu); break;
-    case 0x07: rotate_a(cpu, uint8_t(cpu->a << 1 | cpu->a >> 7), cpu->a >> 7); break;
-    case 0x08:
-      swap(cpu->a, cpu->a_alt);
-      swap(cpu->f, cpu->f_alt);
-      break;
-    case 0x09: soundcpu_add_hl(cpu, bc(cpu)); break;
-    case 0x0A:
-      cpu->a = read8(cpu, bc(cpu));
-      cpu->wz = uint16_t(bc(cpu) + 1);
-      break;
-    case 0x0B: set_bc(cpu, uint16_t(bc(cpu) - 1)); break;
-    case 0x0C: cpu->c = soundcpu_inc8(cpu, cpu->c); break;
-    case 0x0D: cpu->c = soundcpu_dec8(cpu, cpu->c); break;
-    case 0x0E: cpu->c = fetch8(cpu); break;
-    case 0x0F: rotate_a(cpu, uint8_t(cpu->a >> 1 | cpu->a << 7), cpu->a & 1); break;
-    case 0x10: cpu->b--, soundcpu_jr_if(cpu, cpu->b != 0); break;
-    case 0x11: set_de(cpu, soundcpu_fetch16(cpu)); break;
-    case 0x12:
-      write8(cpu, de(cpu), cpu->a);
-      cpu->wz = pair(cpu->a, uint8_t(cpu->e + 1));
-      break;
-    case 0x13: set_de(cpu, uint16_t(de(cpu) + 1)); break;
-    case 0x14: cpu->d = soundcpu_inc8(cpu, cpu->d); break;
-    case 0x15: cpu->d = soundcpu_dec8(cpu, cpu->d); break;
-    case 0x16: cpu->d = fetch8(cpu); break;
-    case 0x17: rotate_a(cpu, uint8_t(cpu->a << 1 | (cpu->f & Z80_CF)), cpu->a >> 7); break;
-    case 0x18: cpu->pc = fetch_disp(cpu, uint16_t(cpu->pc + 1)); break;  // WZ stays
-    case 0x19: soundcpu_add_hl(cpu, de(cpu)); break;
-    case 0x1A:
-      cpu->a = read8(cpu, de(cpu));
-      cpu->wz = uint16_t(de(cpu) + 1);
-      break;
-    case 0x1B: set_de(cpu, uint16_t(de(cpu) - 1)); break;
-    case 0x1C: cpu->e = soundcpu_inc8(cpu, cpu->e); break;
-    case 0x1D: cpu->e = soundcpu_dec8(cpu, cpu->e); break;
-    case 0x1E: cpu->e = fetch8(cpu); break;
-    case 0x1F: rotate_a(cpu, uint8_t(cpu->a >> 1 | (cpu->f & Z80_CF) << 7), cpu->a & 1); break;
-    case 0x20: soundcpu_jr_if(cpu, !(cpu->f & Z80_ZF)); break;
-    case 0x21: set_hl(cpu, soundcpu_fetch16(cpu)); break;
-    case 0x22: {
-      uint16_t address = soundcpu_fetch16(cpu);
-      write16(cpu, address, hl(cpu));
-      cpu->wz = uint16_t(address + 1);
-      break;
-    }
-    case 0x23: set_hl(cpu, uint16_t(hl(cpu) + 1)); break;
-    case 0x24: cpu->h = soundcpu_inc8(cpu, cpu->h); break;
-    case 0x25: cpu->h = soundcpu_dec8(cpu, cpu->h); break;
-    case 0x26: cpu->h = fetch8(cpu); break;
-    case 0x27: soundcpu_daa(cpu); break;
-    case 0x28: soundcpu_jr_if(cpu, cpu->f & Z80_ZF); break;
-    case 0x29: soundcpu_add_hl(cpu, hl(cpu)); break;
-    case 0x2A: {
-      uint16_t address = soundcpu_fetch16(cpu);
-      set_hl(cpu, read16(cpu, address));
-      cpu->wz = uint16_t(address + 1);
-      break;
-    }
-    case 0x2B: set_hl(cpu, uint16_t(hl(cpu) - 1)); break;
-    case 0x2C: cpu->l = soundcpu_inc8(cpu, cpu->l); break;
-    case 0x2D: cpu->l = soundcpu_dec8(cpu, cpu->l); break;
-    case 0x2E: cpu->l = fetch8(cpu); break;
-    case 0x2F:
-      cpu->a = uint8_t(~cpu->a);
-      cpu->f = static_cast<uint8_t>((cpu->f & (Z80_SF | Z80_ZF | Z80_PF | Z80_CF)) | Z80_HF | Z80_NF |
-                                    (cpu->a & (Z80_YF | Z80_XF)));
-      break;
-    case 0x30: soundcpu_jr_if(cpu, !(cpu->f & Z80_CF)); break;
-    case 0x31: cpu->sp = soundcpu_fetch16(cpu); break;
-    case 0x32: {
-      uint16_t address = soundcpu_fetch16(cpu);
-      write8(cpu, address, cpu->a);
-      cpu->wz = pair(cpu->a, uint8_t(address + 1));
-      break;
-    }
-    case 0x33: cpu->sp++; break;
-    case 0x34: write8(cpu, hl(cpu), soundcpu_inc8(cpu, HL_BYTE)); break;
-    case 0x35: write8(cpu, hl(cpu), soundcpu_dec8(cpu, HL_BYTE)); break;
-    case 0x36: write8(cpu, hl(cpu), fetch8(cpu)); break;
-    case 0x37:
-      cpu->f = static_cast<uint8_t>((cpu->f & (Z80_SF | Z80_ZF | Z80_PF)) | (cpu->a & (Z80_YF | Z80_XF)) | Z80_CF);
-      break;
-    case 0x38: soundcpu_jr_if(cpu, cpu->f & Z80_CF); break;
-    case 0x39: soundcpu_add_hl(cpu, cpu->sp); break;
-    case 0x3A: {
-      uint16_t address = soundcpu_fetch16(cpu);
-      cpu->a = read8(cpu, address);
-      cpu->wz = uint16_t(address + 1);
-      break;
-    }
-    case 0x3B: cpu->sp--; break;
-    case 0x3C: cpu->a = soundcpu_inc8(cpu, cpu->a); break;
-    case 0x3D: cpu->a = soundcpu_dec8(cpu, cpu->a); break;
-    case 0x3E: cpu->a = fetch8(cpu); break;
-    case 0x3F:
-      cpu->f = static_cast<uint8_t>((cpu->f & (Z80_SF | Z80_ZF | Z80_PF)) | (cpu->a & (Z80_YF | Z80_XF)) |
-                                    ((cpu->f & Z80_CF) << 4) | ((cpu->f & Z80_CF) ^ Z80_CF));
-      break;
-      ROW_READ(0x40, LD_B)
-      ROW_READ(0x48, LD_C)
-      ROW_READ(0x50, LD_D)
-      ROW_READ(0x58, LD_E)
-      ROW_READ(0x60, LD_H)
-      ROW_READ(0x68, LD_L)
-    case 0x70: write8(cpu, hl(cpu), cpu->b); break;
-    case 0x71: write8(cpu, hl(cpu), cpu->c); break;
-    case 0x72: write8(cpu, hl(cpu), cpu->d); break;
-    case 0x73: write8(cpu, hl(cpu), cpu->e); break;
-    case 0x74: write8(cpu, hl(cpu), cpu->h); break;
-    case 0x75: write8(cpu, hl(cpu), cpu->l); break;
-    case 0x76: cpu->flags |= SOUNDCPU_HALTED; break;  // PC is already behind it
-    case 0x77: write8(cpu, hl(cpu), cpu->a); break;
-      ROW_READ(0x78, LD_A)
-      ROW_READ(0x80, ADD_A)
-      ROW_READ(0x88, ADC_A)
-      ROW_READ(0x90, SUB_A)
-      ROW_READ(0x98, SBC_A)
-      ROW_READ(0xA0, AND_A)
-      ROW_READ(0xA8, XOR_A)
-      ROW_READ(0xB0, OR_A)
-      ROW_READ(0xB8, CP_A)
-    case 0xC0: case 0xC8: case 0xD0: case 0xD8: case 0xE0: case 0xE8: case 0xF0: case 0xF8:
-      soundcpu_ret_if(cpu, condition(cpu, (op >> 3) & 7));
-      break;
-    case 0xC1: set_bc(cpu, soundcpu_pop16(cpu)); break;
-    case 0xD1: set_de(cpu, soundcpu_pop16(cpu)); break;
-    case 0xE1: set_hl(cpu, soundcpu_pop16(cpu)); break;
-    case 0xF1: {
-      uint16_t v = soundcpu_pop16(cpu);
-      cpu->a = uint8_t(v >> 8);
-      cpu->f = uint8_t(v);
-      break;
-    }
-    case 0xC2: case 0xCA: case 0xD2: case 0xDA: case 0xE2: case 0xEA: case 0xF2: case 0xFA:
-      soundcpu_jp_if(cpu, condition(cpu, (op >> 3) & 7));
-      break;
-    case 0xC3: soundcpu_jp_if(cpu, true); break;
-    case 0xC4: case 0xCC: case 0xD4: case 0xDC: case 0xE4: case 0xEC: case 0xF4: case 0xFC:
-      soundcpu_call_if(cpu, condition(cpu, (op >> 3) & 7));
-      break;
-    case 0xC5: soundcpu_push16(cpu, bc(cpu)); break;
-    case 0xD5: soundcpu_push16(cpu, de(cpu)); break;
-    case 0xE5: soundcpu_push16(cpu, hl(cpu)); break;
-    case 0xF5: soundcpu_push16(cpu, pair(cpu->a, cpu->f)); break;
-    case 0xC6: case 0xCE: case 0xD6: case 0xDE: case 0xE6: case 0xEE: case 0xF6: case 0xFE:
-      alu8(cpu, (op >> 3) & 7, fetch8(cpu));
-      break;
-    case 0xC7: case 0xCF: case 0xD7: case 0xDF: case 0xE7: case 0xEF: case 0xF7: case 0xFF:
-      soundcpu_call(cpu, op & 0x38);
-      break;
-    case 0xC9: soundcpu_ret(cpu); break;
-    case 0xCB: soundcpu_exec_cb(cpu, fetch8(cpu)); break;
-    case 0xCD: cpu->wz = soundcpu_fetch16(cpu), soundcpu_call(cpu, cpu->wz); break;
-    case 0xD3: {
-      uint8_t port = fetch8(cpu);
-      cpu->port_write(cpu, port, cpu->a);
-      cpu->wz = pair(cpu->a, uint8_t(port + 1));
-      break;
-    }
-    case 0xD9:
-      swap(cpu->b, cpu->b_alt), swap(cpu->c, cpu->c_alt);
-      swap(cpu->d, cpu->d_alt), swap(cpu->e, cpu->e_alt);
-      swap(cpu->h, cpu->h_alt), swap(cpu->l, cpu->l_alt);
-      break;
-    case 0xDB: {
-      uint8_t port = fetch8(cpu);
-      uint16_t before = uint16_t(cpu->a << 8);
-      cpu->a = cpu->port_read(cpu, port);
-      cpu->wz = uint16_t(before | (cpu->a + 1));
-      break;
-    }
-    case 0xDD: soundcpu_exec_index(cpu, fetch8(cpu), &cpu->ix); break;
-    case 0xE3: {
-      uint16_t v = read16(cpu, cpu->sp);
-      write16(cpu, cpu->sp, hl(cpu));
-      set_hl(cpu, v);
-      cpu->wz = v;
-      break;
-    }
-    case 0xE9: cpu->pc = hl(cpu); break;
-    case 0xEB:
-      swap(cpu->d, cpu->h);
-      swap(cpu->e, cpu->l);
-      break;
-    case 0xED: soundcpu_exec_ed(cpu, fetch8(cpu)); break;
-    case 0xF3: cpu->flags &= uint8_t(~(SOUNDCPU_IFF1 | SOUNDCPU_IFF2)); break;
-    case 0xF9: cpu->sp = hl(cpu); break;
-    case 0xFB: cpu->ei_delay = 1; break;
-    case 0xFD: soundcpu_exec_index(cpu, fetch8(cpu), &cpu->iy); break;
+#define Z80_OP(n) case n:
+#define Z80_NEXT break
+#include "sound/soundcpu_main_cases.inc"
+#undef Z80_OP
+#undef Z80_NEXT
   }
 }
 
-void soundcpu_exec_main(sound_cpu* cpu, uint8_t op) { exec_main(cpu, op); }
+void soundcpu_exec_main(sound_cpu* cpu, uint8_t op) {
+  record_view s = record_of(cpu);
+  exec_main(s, op);
+}
 
-void soundcpu_step(sound_cpu* cpu) {
+namespace {
+
+// One step: the instruction (or an idle step while halted), then at most
+// one pending interrupt.
+void step_once(sound_cpu* cpu) {
+  local_view s(cpu);
+  cpu->step_start = s.cycles;
   if (cpu->flags & SOUNDCPU_HALTED) [[unlikely]] {
-    cpu->cycles += 4;  // idling on HALT, no fetch
-    step_r(cpu);
+    s.cycles += 4;  // idling on HALT, no fetch
+    s.step_r();
   } else {
-    exec_main(cpu, fetch8(cpu));
+    exec_main(s, s.fetch_byte());
   }
   if (cpu->ei_delay) [[unlikely]] {
     // EI takes effect after the next instruction: nothing is taken now.
     if (--cpu->ei_delay == 0) cpu->flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
-    return;
+  } else if (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)) [[unlikely]] {
+    outside(s, [&] { soundcpu_take_interrupt(cpu); });
   }
-  if (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)) [[unlikely]] soundcpu_take_interrupt(cpu);
+  s.sync_out();
 }
+
+// Steps as step_once does until the budget is spent (at least one step),
+// or after a step that found an interrupt line or the NMI raised, or that a
+// handler ended with soundcpu_end_run. Each opcode jumps straight to the
+// next: every opcode ends in a dispatch of its own, so that the branch
+// predictor sees one jump per opcode rather than one for all.
+uint32_t run_threaded(sound_cpu* cpu, uint32_t budget) {
+  static const void* const opcodes[256] = {
+      &&op_0x00, &&op_0x01, &&op_0x02, &&op_0x03, &&op_0x04, &&op_0x05, &&op_0x06, &&op_0x07,
+      &&op_0x08, &&op_0x09, &&op_0x0A, &&op_0x0B, &&op_0x0C, &&op_0x0D, &&op_0x0E, &&op_0x0F,
+      &&op_0x10, &&op_0x11, &&op_0x12, &&op_0x13, &&op_0x14, &&op_0x15, &&op_0x16, &&op_0x17,
+      &&op_0x18, &&op_0x19, &&op_0x1A, &&op_0x1B, &&op_0x1C, &&op_0x1D, &&op_0x1E, &&op_0x1F,
+      &&op_0x20, &&op_0x21, &&op_0x22, &&op_0x23, &&op_0x24, &&op_0x25, &&op_0x26, &&op_0x27,
+      &&op_0x28, &&op_0x29, &&op_0x2A, &&op_0x2B, &&op_0x2C, &&op_0x2D, &&op_0x2E, &&op_0x2F,
+      &&op_0x30, &&op_0x31, &&op_0x32, &&op_0x33, &&op_0x34, &&op_0x35, &&op_0x36, &&op_0x37,
+      &&op_0x38, &&op_0x39, &&op_0x3A, &&op_0x3B, &&op_0x3C, &&op_0x3D, &&op_0x3E, &&op_0x3F,
+      &&op_0x40, &&op_0x41, &&op_0x42, &&op_0x43, &&op_0x44, &&op_0x45, &&op_0x46, &&op_0x47,
+      &&op_0x48, &&op_0x49, &&op_0x4A, &&op_0x4B, &&op_0x4C, &&op_0x4D, &&op_0x4E, &&op_0x4F,
+      &&op_0x50, &&op_0x51, &&op_0x52, &&op_0x53, &&op_0x54, &&op_0x55, &&op_0x56, &&op_0x57,
+      &&op_0x58, &&op_0x59, &&op_0x5A, &&op_0x5B, &&op_0x5C, &&op_0x5D, &&op_0x5E, &&op_0x5F,
+      &&op_0x60, &&op_0x61, &&op_0x62, &&op_0x63, &&op_0x64, &&op_0x65, &&op_0x66, &&op_0x67,
+      &&op_0x68, &&op_0x69, &&op_0x6A, &&op_0x6B, &&op_0x6C, &&op_0x6D, &&op_0x6E, &&op_0x6F,
+      &&op_0x70, &&op_0x71, &&op_0x72, &&op_0x73, &&op_0x74, &&op_0x75, &&op_0x76, &&op_0x77,
+      &&op_0x78, &&op_0x79, &&op_0x7A, &&op_0x7B, &&op_0x7C, &&op_0x7D, &&op_0x7E, &&op_0x7F,
+      &&op_0x80, &&op_0x81, &&op_0x82, &&op_0x83, &&op_0x84, &&op_0x85, &&op_0x86, &&op_0x87,
+      &&op_0x88, &&op_0x89, &&op_0x8A, &&op_0x8B, &&op_0x8C, &&op_0x8D, &&op_0x8E, &&op_0x8F,
+      &&op_0x90, &&op_0x91, &&op_0x92, &&op_0x93, &&op_0x94, &&op_0x95, &&op_0x96, &&op_0x97,
+      &&op_0x98, &&op_0x99, &&op_0x9A, &&op_0x9B, &&op_0x9C, &&op_0x9D, &&op_0x9E, &&op_0x9F,
+      &&op_0xA0, &&op_0xA1, &&op_0xA2, &&op_0xA3, &&op_0xA4, &&op_0xA5, &&op_0xA6, &&op_0xA7,
+      &&op_0xA8, &&op_0xA9, &&op_0xAA, &&op_0xAB, &&op_0xAC, &&op_0xAD, &&op_0xAE, &&op_0xAF,
+      &&op_0xB0, &&op_0xB1, &&op_0xB2, &&op_0xB3, &&op_0xB4, &&op_0xB5, &&op_0xB6, &&op_0xB7,
+      &&op_0xB8, &&op_0xB9, &&op_0xBA, &&op_0xBB, &&op_0xBC, &&op_0xBD, &&op_0xBE, &&op_0xBF,
+      &&op_0xC0, &&op_0xC1, &&op_0xC2, &&op_0xC3, &&op_0xC4, &&op_0xC5, &&op_0xC6, &&op_0xC7,
+      &&op_0xC8, &&op_0xC9, &&op_0xCA, &&op_0xCB, &&op_0xCC, &&op_0xCD, &&op_0xCE, &&op_0xCF,
+      &&op_0xD0, &&op_0xD1, &&op_0xD2, &&op_0xD3, &&op_0xD4, &&op_0xD5, &&op_0xD6, &&op_0xD7,
+      &&op_0xD8, &&op_0xD9, &&op_0xDA, &&op_0xDB, &&op_0xDC, &&op_0xDD, &&op_0xDE, &&op_0xDF,
+      &&op_0xE0, &&op_0xE1, &&op_0xE2, &&op_0xE3, &&op_0xE4, &&op_0xE5, &&op_0xE6, &&op_0xE7,
+      &&op_0xE8, &&op_0xE9, &&op_0xEA, &&op_0xEB, &&op_0xEC, &&op_0xED, &&op_0xEE, &&op_0xEF,
+      &&op_0xF0, &&op_0xF1, &&op_0xF2, &&op_0xF3, &&op_0xF4, &&op_0xF5, &&op_0xF6, &&op_0xF7,
+      &&op_0xF8, &&op_0xF9, &&op_0xFA, &&op_0xFB, &&op_0xFC, &&op_0xFD, &&op_0xFE, &&op_0xFF};
+  local_view s(cpu);
+  uint32_t start = s.cycles;
+  uint32_t end = start + budget;
+  uint8_t op;
+#define Z80_OP(n) op_##n:
+#define Z80_NEXT                                                                          \
+  do {                                                                                    \
+    if (cpu->ei_delay | cpu->run_end | (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE))) \
+      goto after_step;                                                                    \
+    if (int32_t(s.cycles - end) >= 0) goto done;                                          \
+    cpu->step_start = s.cycles;                                                           \
+    if (cpu->flags & SOUNDCPU_HALTED) goto idle;                                          \
+    op = s.fetch_byte();                                                                  \
+    s.cycles += soundcpu_cycles_main[op];                                                 \
+    s.step_r();                                                                           \
+    goto* opcodes[op];                                                                    \
+  } while (0)
+  goto step;
+after_step:
+  if (cpu->ei_delay) {
+    // EI takes effect after the next instruction: nothing is taken now.
+    if (--cpu->ei_delay == 0) cpu->flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
+  } else if (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)) {
+    outside(s, [&] { soundcpu_take_interrupt(cpu); });
+    goto done;
+  }
+  if (cpu->run_end || int32_t(s.cycles - end) >= 0) goto done;
+step:
+  cpu->step_start = s.cycles;
+  if (cpu->flags & SOUNDCPU_HALTED) goto idle;
+  op = s.fetch_byte();
+  s.cycles += soundcpu_cycles_main[op];
+  s.step_r();
+  goto* opcodes[op];
+idle:
+  s.cycles += 4;  // idling on HALT, no fetch
+  s.step_r();
+  Z80_NEXT;
+#include "sound/soundcpu_main_cases.inc"
+#undef Z80_OP
+#undef Z80_NEXT
+done:
+  s.sync_out();
+  return uint32_t(s.cycles - start);
+}
+
+}  // namespace
+
+void soundcpu_step(sound_cpu* cpu) { step_once(cpu); }
+
+uint32_t soundcpu_run(sound_cpu* cpu, uint32_t budget) {
+  cpu->run_end = 0;
+  return run_threaded(cpu, std::min(budget, soundcpu_max_run_budget));
+}
+
+void soundcpu_end_run(sound_cpu* cpu) { cpu->run_end = 1; }

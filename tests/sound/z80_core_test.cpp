@@ -178,6 +178,116 @@ TEST(Z80Core, RefreshRegister) {
   EXPECT_EQ(fresh->cpu.f & (Z80_SF | Z80_ZF | Z80_PF), 0);
 }
 
+// Everything a step may change, for comparing runs with single steps.
+void expect_same_state(const machine& x, const machine& y, const char* where) {
+  const sound_cpu& a = x.cpu;
+  const sound_cpu& b = y.cpu;
+  EXPECT_EQ(a.cycles, b.cycles) << where;
+  EXPECT_EQ(a.pc, b.pc) << where;
+  EXPECT_EQ(a.sp, b.sp) << where;
+  EXPECT_EQ(a.ix, b.ix) << where;
+  EXPECT_EQ(a.iy, b.iy) << where;
+  EXPECT_EQ(a.wz, b.wz) << where;
+  EXPECT_EQ(a.r, b.r) << where;
+  EXPECT_EQ(a.flags, b.flags) << where;
+  EXPECT_EQ(a.ei_delay, b.ei_delay) << where;
+  uint8_t ra[] = {a.a, a.f, a.b, a.c, a.d, a.e, a.h, a.l};
+  uint8_t rb[] = {b.a, b.f, b.b, b.c, b.d, b.e, b.h, b.l};
+  EXPECT_EQ(std::memcmp(ra, rb, sizeof ra), 0) << where;
+  EXPECT_EQ(std::memcmp(x.ram, y.ram, sizeof x.ram), 0) << where;
+}
+
+// A loop through every group, memory and R with bit 7 set, then HALT.
+const std::initializer_list<uint8_t> run_program = {
+    0xED, 0x4F,              // 0000 LD R,A (A is 0xFF after reset)
+    0x06, 0x05,              // 0002 LD B,5
+    0x21, 0x00, 0x90,        // 0004 LD HL,0x9000
+    0xDD, 0x21, 0x34, 0x12,  // 0007 loop: LD IX,0x1234
+    0x7E,                    // 000B LD A,(HL)
+    0xC6, 0x07,              // 000C ADD A,7
+    0x77,                    // 000E LD (HL),A
+    0xCB, 0x3F,              // 000F SRL A
+    0xED, 0x44,              // 0011 NEG
+    0x23,                    // 0013 INC HL
+    0xCD, 0x20, 0x00,        // 0014 CALL 0x0020
+    0x10, 0xEE,              // 0017 DJNZ loop
+    0x76,                    // 0019 HALT
+    0, 0, 0, 0, 0, 0,
+    0xED, 0x5F,              // 0020 LD A,R
+    0xD3, 0x10,              // 0022 OUT (0x10),A
+    0xC9,                    // 0024 RET
+};
+
+TEST(Z80Core, RunsMatchSingleSteps) {
+  for (bool views : {false, true}) {
+    auto stepped = load(run_program);
+    auto ran = load(run_program);
+    if (views) {
+      for (int page = 0; page < soundcpu_page_count; page++) {
+        ran->cpu.read_pages[page] = ran->ram + (page << soundcpu_page_bits);
+        ran->cpu.write_pages[page] = ran->ram + (page << soundcpu_page_bits);
+      }
+    }
+    for (uint32_t budget : {1u, 7u, 30u, 100u, 250u, 1000u}) {
+      uint32_t start = stepped->cpu.cycles;
+      do step(stepped.get());
+      while (stepped->cpu.cycles - start < budget);
+      EXPECT_EQ(soundcpu_run(&ran->cpu, budget), stepped->cpu.cycles - start);
+      expect_same_state(*stepped, *ran, views ? "page views" : "handlers");
+    }
+    EXPECT_TRUE(ran->cpu.flags & SOUNDCPU_HALTED);
+    EXPECT_EQ(ran->ports_written.size(), 5u);
+  }
+}
+
+// A port handler that ends the run, as the sound board's do.
+void port_write_ending_run(sound_cpu* cpu, uint8_t port, uint8_t) {
+  of(cpu)->ports_written.push_back(port);
+  of(cpu)->port_value = uint8_t(cpu->cycles - cpu->step_start);  // the step's own cycles so far
+  soundcpu_end_run(cpu);
+}
+
+TEST(Z80Core, RunsEndEarly) {
+  // A handler ends the run after its instruction; step_start is the
+  // cycle count before that instruction.
+  auto m = load({0x00, 0xD3, 0x10, 0x00, 0x00});  // NOP; OUT (0x10),A; NOP
+  m->cpu.port_write = port_write_ending_run;
+  EXPECT_EQ(soundcpu_run(&m->cpu, 1000), 4u + 11u);
+  EXPECT_EQ(m->cpu.pc, 3);
+  EXPECT_EQ(m->port_value, 11) << "the OUT's cycles are charged before it runs";
+  EXPECT_EQ(soundcpu_run(&m->cpu, 8), 8u) << "the next run is not ended by the last";
+  // An interrupt line ends the run after its step, taken or not.
+  auto irq = load({0x00, 0x00, 0x00});
+  irq->cpu.flags |= SOUNDCPU_IRQ_LINE;
+  EXPECT_EQ(soundcpu_run(&irq->cpu, 1000), 4u) << "IFF1 clear: not taken, still handed back";
+  irq->cpu.flags |= SOUNDCPU_IFF1;
+  irq->cpu.int_mode = 1;
+  irq->cpu.sp = 0x8000;
+  EXPECT_EQ(soundcpu_run(&irq->cpu, 1000), 4u + 13u);
+  EXPECT_EQ(irq->cpu.pc, 0x38);
+  // A budget that the first step already passes still runs just that step.
+  auto one = load({0xCD, 0x00, 0x10});  // CALL 0x1000
+  one->cpu.sp = 0x8000;
+  EXPECT_EQ(soundcpu_run(&one->cpu, 0), 17u);
+  EXPECT_EQ(one->cpu.pc, 0x1000);
+}
+
+TEST(Z80Core, RunsFetchAcrossPageViews) {
+  // JP 0x1234 with its address split over two 1 KB pages: both with views,
+  // and with the second page left to the handlers.
+  for (bool second_view : {true, false}) {
+    auto m = load({}, 0x03FE);
+    m->ram[0x03FE] = 0xC3;
+    m->ram[0x03FF] = 0x34;
+    m->ram[0x0400] = 0x12;
+    m->cpu.read_pages[0] = m->ram;
+    if (second_view) m->cpu.read_pages[1] = m->ram + 0x400;
+    EXPECT_EQ(soundcpu_run(&m->cpu, 1), 10u);
+    EXPECT_EQ(m->cpu.pc, 0x1234) << second_view;
+    EXPECT_EQ(m->cpu.wz, 0x1234) << second_view;
+  }
+}
+
 // One instruction from a prepared state; the row's check reads the result.
 struct instruction_case {
   const char* name;
