@@ -168,7 +168,7 @@ template <class S>
   switch (op) {
 #define Z80_OP(n) case n:
 #define Z80_NEXT break
-#include "sound/soundcpu_main_cases.inc"
+#include "soundcpu_main_cases.inc"
 #undef Z80_OP
 #undef Z80_NEXT
   }
@@ -278,7 +278,7 @@ idle:
   s.cycles += 4;  // idling on HALT, no fetch
   s.step_r();
   Z80_NEXT;
-#include "sound/soundcpu_main_cases.inc"
+#include "soundcpu_main_cases.inc"
 #undef Z80_OP
 #undef Z80_NEXT
 done:
