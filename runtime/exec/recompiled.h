@@ -1,0 +1,323 @@
+// The contract between recompiled routines and the runtime: everything a
+// generated file (routines, entry table, layout record, program entry, the
+// generated helpers) may use. Generated files include this header and no
+// other header of the runtime.
+//
+// A routine reads and writes cpu_state, cpu_cycles and cpu_instructions,
+// reads cpu_cycle_target at loop back-edges, reaches memory through the page
+// tables with the bus slow paths for null pages, writes the whole status
+// register only through cpu_set_sr and raises exceptions only through
+// cpu_exception. The rc_* functions below are the inline forms of its
+// memory accesses and flag rules; the gen_* helpers are their out-of-line
+// forms, generated with the routines.
+#pragma once
+#include <cstdint>
+#include "core/bus.h"
+#include "core/runtime.h"
+#include "exec/cpu_state.h"
+
+// ---- Generated helpers (defined in the generated output) -------------------
+
+uint32_t gen_read16(uint32_t address);
+void gen_write16(uint32_t address, uint32_t word);
+uint32_t gen_read32(uint32_t address);
+void gen_write32(uint32_t address, uint32_t value);
+void gen_push32(uint32_t value);
+uint32_t gen_pop32();
+void gen_push_return(uint32_t address);
+uint32_t gen_addx8(uint32_t source, uint32_t destination);
+uint32_t gen_addx16(uint32_t source, uint32_t destination);
+uint32_t gen_subx8(uint32_t source, uint32_t destination);
+uint32_t gen_negx8(uint32_t value);
+uint32_t gen_negx16(uint32_t value);
+uint32_t gen_abcd(uint32_t source, uint32_t destination);
+uint32_t gen_sbcd(uint32_t source, uint32_t destination);
+uint32_t gen_compose_sr();
+
+// ---- Memory: the page table entry is looked up for every access -------------
+
+[[gnu::always_inline]] inline uint32_t rc_read8(uint32_t a) {
+  const uint8_t* p = read_pages[(a >> 16) & 0xFF];
+  if (__builtin_expect(p != nullptr, 1)) return p[a & 0xFFFF];
+  return bus_read8_slow(a & 0xFFFFFF);
+}
+
+[[gnu::always_inline]] inline uint32_t rc_read16(uint32_t a) {
+  const uint8_t* p = read_pages[(a >> 16) & 0xFF];
+  if (__builtin_expect(p != nullptr, 1)) return bus_load_be16(p + (a & 0xFFFE));
+  return bus_read16_slow(a & 0xFFFFFE);
+}
+
+// High word first; the second word is looked up in its own page.
+[[gnu::always_inline]] inline uint32_t rc_read32(uint32_t a) {
+  const uint32_t high = rc_read16(a);
+  return high << 16 | rc_read16(a + 2);
+}
+
+[[gnu::always_inline]] inline void rc_write8(uint32_t a, uint32_t v) {
+  uint8_t* p = write_pages[(a >> 16) & 0xFF];
+  if (__builtin_expect(p != nullptr, 1)) {
+    p[a & 0xFFFF] = (uint8_t)v;
+    return;
+  }
+  bus_write8_slow(a & 0xFFFFFF, v & 0xFF);
+}
+
+[[gnu::always_inline]] inline void rc_write16(uint32_t a, uint32_t v) {
+  uint8_t* p = write_pages[(a >> 16) & 0xFF];
+  if (__builtin_expect(p != nullptr, 1)) {
+    bus_store_be16(p + (a & 0xFFFE), v);
+    return;
+  }
+  bus_write16_slow(a & 0xFFFFFE, v & 0xFFFF);
+}
+
+[[gnu::always_inline]] inline void rc_write32(uint32_t a, uint32_t v) {
+  rc_write16(a, v >> 16);
+  rc_write16(a + 2, v & 0xFFFF);
+}
+
+// Long write to a predecremented address register: low word first, at the
+// higher address.
+[[gnu::always_inline]] inline void rc_write32_pd(uint32_t a, uint32_t v) {
+  rc_write16(a + 2, v & 0xFFFF);
+  rc_write16(a, v >> 16);
+}
+
+// ---- Registers and sizes (SZ in bytes: 1, 2, 4) ---------------------------
+
+template <int SZ>
+constexpr uint32_t rc_mask() {
+  return SZ == 1 ? 0xFFu : SZ == 2 ? 0xFFFFu : 0xFFFFFFFFu;
+}
+
+template <int SZ>
+constexpr uint8_t rc_msb(uint32_t v) {
+  return (uint8_t)((v >> (SZ * 8 - 1)) & 1);
+}
+
+template <int SZ>
+constexpr uint32_t rc_sext(uint32_t v) {
+  return SZ == 1 ? (uint32_t)(int32_t)(int8_t)v : SZ == 2 ? (uint32_t)(int32_t)(int16_t)v : v;
+}
+
+// A byte or word result replaces only the low bits of a data register.
+template <int SZ>
+[[gnu::always_inline]] inline void rc_set_d(uint32_t& d, uint32_t v) {
+  d = (d & ~rc_mask<SZ>()) | (v & rc_mask<SZ>());
+}
+
+// ---- Condition codes ---------------------------------------------------------
+
+// N and Z from a value, V and C cleared (moves, logic, MULU, MULS).
+template <int SZ>
+[[gnu::always_inline]] inline void rc_flags_logic(uint32_t r) {
+  cpu_state.flag_n = rc_msb<SZ>(r);
+  cpu_state.flag_z = (r & rc_mask<SZ>()) == 0;
+  cpu_state.flag_v = 0;
+  cpu_state.flag_c = 0;
+}
+
+// d + s + x at size SZ: N, V, C; the callers set X and Z.
+template <int SZ>
+[[gnu::always_inline]] inline uint32_t rc_add_nvc(uint32_t s, uint32_t d, uint32_t x) {
+  const uint32_t r = d + s + x;
+  if constexpr (SZ == 4) cpu_state.flag_c = (uint8_t)((((s & d) | (~r & (s | d))) >> 31) & 1);
+  else cpu_state.flag_c = (uint8_t)((r >> (SZ * 8)) & 1);
+  cpu_state.flag_v = rc_msb<SZ>((s ^ r) & (d ^ r));
+  cpu_state.flag_n = rc_msb<SZ>(r);
+  return r & rc_mask<SZ>();
+}
+
+// d - s - x at size SZ: N, V, C (the borrow).
+template <int SZ>
+[[gnu::always_inline]] inline uint32_t rc_sub_nvc(uint32_t s, uint32_t d, uint32_t x) {
+  const uint32_t r = d - s - x;
+  if constexpr (SZ == 4) cpu_state.flag_c = (uint8_t)((((s & r) | (~d & (s | r))) >> 31) & 1);
+  else cpu_state.flag_c = (uint8_t)((r >> (SZ * 8)) & 1);
+  cpu_state.flag_v = rc_msb<SZ>((s ^ d) & (r ^ d));
+  cpu_state.flag_n = rc_msb<SZ>(r);
+  return r & rc_mask<SZ>();
+}
+
+// ADD, ADDI, ADDQ: X = C, Z from the result. s and d are zero-extended.
+template <int SZ>
+[[gnu::always_inline]] inline uint32_t rc_add(uint32_t s, uint32_t d) {
+  const uint32_t r = rc_add_nvc<SZ>(s, d, 0);
+  cpu_state.flag_x = cpu_state.flag_c;
+  cpu_state.flag_z = r == 0;
+  return r;
+}
+
+// SUB, SUBI, SUBQ, NEG (s from 0).
+template <int SZ>
+[[gnu::always_inline]] inline uint32_t rc_sub(uint32_t s, uint32_t d) {
+  const uint32_t r = rc_sub_nvc<SZ>(s, d, 0);
+  cpu_state.flag_x = cpu_state.flag_c;
+  cpu_state.flag_z = r == 0;
+  return r;
+}
+
+// CMP, CMPA, CMPI, CMPM: X unchanged, nothing stored.
+template <int SZ>
+[[gnu::always_inline]] inline void rc_cmp(uint32_t s, uint32_t d) {
+  cpu_state.flag_z = rc_sub_nvc<SZ>(s, d, 0) == 0;
+}
+
+// ADDX, SUBX, NEGX (s from 0): X added in, Z only ever cleared.
+template <int SZ>
+[[gnu::always_inline]] inline uint32_t rc_addx(uint32_t s, uint32_t d) {
+  const uint32_t r = rc_add_nvc<SZ>(s, d, cpu_state.flag_x);
+  cpu_state.flag_x = cpu_state.flag_c;
+  if (r != 0) cpu_state.flag_z = 0;
+  return r;
+}
+
+template <int SZ>
+[[gnu::always_inline]] inline uint32_t rc_subx(uint32_t s, uint32_t d) {
+  const uint32_t r = rc_sub_nvc<SZ>(s, d, cpu_state.flag_x);
+  cpu_state.flag_x = cpu_state.flag_c;
+  if (r != 0) cpu_state.flag_z = 0;
+  return r;
+}
+
+// X N Z V C as the low five bits of the status register.
+[[gnu::always_inline]] inline uint32_t rc_ccr() {
+  const cpu_state_t& s = cpu_state;
+  return (uint32_t)s.flag_x << 4 | (uint32_t)s.flag_n << 3 | (uint32_t)s.flag_z << 2 | (uint32_t)s.flag_v << 1 |
+         (uint32_t)s.flag_c;
+}
+
+[[gnu::always_inline]] inline void rc_set_ccr(uint32_t v) {
+  cpu_state.flag_x = (v >> 4) & 1;
+  cpu_state.flag_n = (v >> 3) & 1;
+  cpu_state.flag_z = (v >> 2) & 1;
+  cpu_state.flag_v = (v >> 1) & 1;
+  cpu_state.flag_c = v & 1;
+}
+
+// ---- Shifts and rotates ----------------------------------------------------------
+// Kinds: 0 ASx, 1 LSx, 2 ROXx, 3 ROx. v is the zero-extended operand, n the
+// count (0-63). Returns the result; sets N, Z, V, C and X as the kind does.
+
+template <int KIND, bool LEFT, int SZ>
+inline uint32_t rc_shift(uint32_t v, uint32_t n) {
+  constexpr uint32_t w = SZ * 8;
+  constexpr uint32_t mask = rc_mask<SZ>();
+  cpu_state_t& s = cpu_state;
+  if (n == 0) {
+    s.flag_n = rc_msb<SZ>(v);
+    s.flag_z = v == 0;
+    s.flag_v = 0;
+    s.flag_c = KIND == 2 ? s.flag_x : 0;
+    return v;
+  }
+  const uint32_t sign = v >> (w - 1);
+  uint32_t r, c;
+  s.flag_v = 0;
+  if constexpr (KIND == 0 || KIND == 1) {
+    if constexpr (LEFT) {
+      r = n < w ? (v << n) & mask : 0;
+      c = n <= w ? (v >> (w - n)) & 1 : 0;
+      if constexpr (KIND == 0) {
+        // The top n + 1 bits must agree, or the sign changed on the way.
+        const uint32_t top = n + 1 >= w ? mask : (uint32_t)(mask & ~(mask >> (n + 1)));
+        const uint32_t t = v & top;
+        if (!(t == 0 || (t == top && n < w))) s.flag_v = 1;
+      }
+    } else if constexpr (KIND == 0) {
+      const uint32_t fill = n >= w ? mask : (uint32_t)(mask & ~(mask >> n));
+      r = n < w ? (v >> n) | (sign ? fill : 0) : (sign ? mask : 0);
+      c = n <= w ? (v >> (n - 1)) & 1 : sign;
+    } else {
+      r = n < w ? v >> n : 0;
+      c = n <= w ? (v >> (n - 1)) & 1 : 0;
+    }
+    s.flag_x = (uint8_t)c;
+  } else if constexpr (KIND == 3) {
+    const uint32_t k = n % w;
+    if (k == 0) r = v;
+    else if constexpr (LEFT) r = ((v << k) | (v >> (w - k))) & mask;
+    else r = ((v >> k) | (v << (w - k))) & mask;
+    c = LEFT ? r & 1 : r >> (w - 1);
+  } else {
+    const uint32_t k = n % (w + 1);
+    if (k == 0) {
+      r = v;
+      c = s.flag_x;
+    } else {
+      constexpr uint64_t full_mask = (2ull << w) - 1;
+      const uint64_t full = (uint64_t)s.flag_x << w | v;
+      const uint64_t rot = LEFT ? ((full << k) | (full >> (w + 1 - k))) & full_mask
+                                : ((full >> k) | (full << (w + 1 - k))) & full_mask;
+      r = (uint32_t)rot & mask;
+      c = (uint32_t)(rot >> w) & 1;
+    }
+    s.flag_x = (uint8_t)c;
+  }
+  s.flag_c = (uint8_t)c;
+  s.flag_n = rc_msb<SZ>(r);
+  s.flag_z = r == 0;
+  return r;
+}
+
+// ---- Multiply, divide, decimal ----------------------------------------------------
+
+[[gnu::always_inline]] inline void rc_mulu(uint32_t& d, uint32_t s) {
+  d = (d & 0xFFFF) * (s & 0xFFFF);
+  rc_flags_logic<4>(d);
+}
+
+[[gnu::always_inline]] inline void rc_muls(uint32_t& d, uint32_t s) {
+  d = (uint32_t)((int32_t)(int16_t)d * (int32_t)(int16_t)s);
+  rc_flags_logic<4>(d);
+}
+
+// Divisor non-zero. A quotient that does not fit sets V alone.
+inline void rc_divu(uint32_t& d, uint32_t s) {
+  const uint32_t q = d / s;
+  if (q > 0xFFFF) {
+    cpu_state.flag_v = 1;
+    return;
+  }
+  d = (d % s) << 16 | q;
+  rc_flags_logic<2>(q);
+}
+
+// 0x80000000 / -1 gives 0 with Z set.
+inline void rc_divs(uint32_t& d, uint32_t s) {
+  const int32_t dividend = (int32_t)d;
+  const int32_t divisor = (int16_t)s;
+  if (dividend == INT32_MIN && divisor == -1) {
+    d = 0;
+    rc_flags_logic<2>(0);
+    return;
+  }
+  const int32_t q = dividend / divisor;
+  if (q < -32768 || q > 32767) {
+    cpu_state.flag_v = 1;
+    return;
+  }
+  d = ((uint32_t)(dividend % divisor) & 0xFFFF) << 16 | ((uint32_t)q & 0xFFFF);
+  rc_flags_logic<2>((uint32_t)q);
+}
+
+// NBCD: 0 - d - X in decimal. Answers false when nothing is to be written
+// (d + X is 0 or 0x100: C = X = 0, N = 1, V = 0, Z unchanged).
+inline bool rc_nbcd(uint32_t d, uint32_t& r) {
+  cpu_state_t& s = cpu_state;
+  const uint32_t dx = (d & 0xFF) + s.flag_x;
+  if (dx == 0 || dx == 0x100) {
+    s.flag_x = s.flag_c = 0;
+    s.flag_n = 1;
+    s.flag_v = 0;
+    return false;
+  }
+  const uint32_t p = (0x9A - dx) & 0xFF;
+  r = (p & 0x0F) == 0x0A ? ((p & 0xF0) + 0x10) & 0xFF : p;
+  s.flag_x = s.flag_c = 1;
+  s.flag_n = (r >> 7) & 1;
+  s.flag_v = p == 0x7A;
+  if (r != 0) s.flag_z = 0;
+  return true;
+}
