@@ -87,6 +87,7 @@ exerciser_run:
         bsr.w   ex_more
         bsr.w   ex_exceptions
         bsr.w   ex_system
+        bsr.w   ex_paths
         jsr     (c_checks).l
         move.l  (EX_PASS).l,(RES_PASSED).l
         move.l  (EX_FAIL).l,(RES_FAILED).l
@@ -925,6 +926,210 @@ ex_rte_back:
         andi.l  #0x2700,d0
         CHK     d0, 0x2000
 2:      rts
+
+| ---- every condition on every branch form, CMPM, RESET, SR immediates ----
+| Each flag state runs the fourteen Bcc conditions in their short and word
+| forms, the sixteen DBcc conditions and the sixteen Scc conditions on
+| memory; each leaves one bit per condition in d1 (T first; the Bcc forms
+| have no T and F, so their two top bits stay clear), as ex_conditions does.
+        .macro  CONDS flags, expect
+        move.w  #\flags,d7
+        bsr.w   ex_bcc_short
+        CHK     d1, (\expect & 0x3FFF)
+        bsr.w   ex_bcc_word
+        CHK     d1, (\expect & 0x3FFF)
+        bsr.w   ex_dbcc
+        CHK     d1, \expect
+        bsr.w   ex_scc_memory
+        CHK     d1, \expect
+        .endm
+ex_paths:
+        CONDS   0x09, 0x9695                    | N C
+        CONDS   0x06, 0x9965                    | Z V
+        CONDS   0x0A, 0xAA5A                    | N V
+        CONDS   0x00, 0xAAAA                    | none
+        CONDS   0x1F, 0x9559                    | all
+        move.w  #0x00,d7
+        bsr.w   ex_conditions
+        CHK     d1, 0xAAAA
+        move.w  #0x1F,d7
+        bsr.w   ex_conditions
+        CHK     d1, 0x9559
+        | DBcc counts in the low word only; a true condition leaves it alone.
+        move.l  #0x12340000,d2
+        move.w  #0,ccr
+        dbeq    d2,1f                           | Z clear: count, runs out
+1:      CHK     d2, 0x1234FFFF
+        move.w  #0x04,ccr
+        dbeq    d2,2f                           | Z set: no count, no branch
+2:      CHK     d2, 0x1234FFFF
+        | CMPM in every size: destination minus source, both stepping.
+        lea     (EX_BUF).l,a0
+        move.l  #0x80001234,(a0)
+        move.l  #0x00011234,4(a0)
+        lea     4(a0),a1
+        move.w  #0,ccr
+        cmpm.w  (a0)+,(a1)+                     | 0x0001 - 0x8000: N V C
+        CCR     0x0B
+        cmpm.w  (a0)+,(a1)+                     | 0x1234 - 0x1234: Z
+        CCR     0x04
+        CHK     a0, EX_BUF+4
+        CHK     a1, EX_BUF+8
+        lea     (EX_BUF).l,a0
+        lea     (EX_BUF+8).l,a1
+        move.l  #0x00000001,(a0)
+        move.l  #0x80000000,(a1)
+        move.w  #0x10,ccr
+        cmpm.l  (a0)+,(a1)+                     | 0x80000000 - 1: V, X kept
+        CCR     0x12
+        CHK     a0, EX_BUF+4
+        CHK     a1, EX_BUF+12
+        move.b  #0x05,(a0)
+        move.b  #0x03,1(a0)
+        move.w  #0,ccr
+        cmpm.b  (a0)+,(a0)+                     | 0x03 - 0x05: N C
+        CCR     0x09
+        CHK     a0, EX_BUF+6
+        | The byte form on A7 steps the stack pointer by two.
+        move.b  #0x05,(a0)
+        move.w  #0x0500,-(sp)
+        movea.l sp,a1
+        move.w  #0,ccr
+        cmpm.b  (a0)+,(sp)+                     | 0x05 - 0x05: Z
+        CCR     0x04
+        suba.l  sp,a1
+        CHK     a1, 0xFFFFFFFE
+        | RESET touches nothing of the CPU.
+        moveq   #7,d0
+        move.w  #0x15,ccr
+        reset
+        CCR     0x15
+        CHK     d0, 7
+        | ORI, ANDI and EORI to SR, and MOVE from SR to memory.
+        moveq   #0,d0
+        move.w  #0x2000,sr
+        ori.w   #0x0715,sr
+        move.w  sr,d0
+        CHK     d0, 0x2715
+        andi.w  #0xF8F0,sr
+        move.w  sr,d0
+        CHK     d0, 0x2010
+        eori.w  #0x0005,sr
+        move.w  sr,(EX_BUF).l
+        CHKW    (EX_BUF).l, 0x2015
+        move.w  #0x2000,sr
+        | DIVS of 0x80000000 by -1: zero with Z, X kept.
+        move.l  #0x80000000,d0
+        move.w  #0x1F,ccr
+        divs.w  #-1,d0
+        CCR     0x14
+        CHK     d0, 0
+        rts
+
+        .macro  BCOND op
+        add.w   d1,d1
+        move.w  d7,ccr
+        \op     1f
+        bra.s   2f
+1:      addq.w  #1,d1
+2:
+        .endm
+ex_bcc_short:
+        moveq   #0,d1
+        BCOND   bhi.s
+        BCOND   bls.s
+        BCOND   bcc.s
+        BCOND   bcs.s
+        BCOND   bne.s
+        BCOND   beq.s
+        BCOND   bvc.s
+        BCOND   bvs.s
+        BCOND   bpl.s
+        BCOND   bmi.s
+        BCOND   bge.s
+        BCOND   blt.s
+        BCOND   bgt.s
+        BCOND   ble.s
+        rts
+ex_bcc_word:
+        moveq   #0,d1
+        BCOND   bhi.w
+        BCOND   bls.w
+        BCOND   bcc.w
+        BCOND   bcs.w
+        BCOND   bne.w
+        BCOND   beq.w
+        BCOND   bvc.w
+        BCOND   bvs.w
+        BCOND   bpl.w
+        BCOND   bmi.w
+        BCOND   bge.w
+        BCOND   blt.w
+        BCOND   bgt.w
+        BCOND   ble.w
+        rts
+
+| A true condition leaves the loop at once (one pass); a false one counts
+| the loop down from 1 and runs it out (two passes).
+        .macro  DBCOND op
+        add.w   d1,d1
+        moveq   #1,d2
+        moveq   #0,d3
+1:      addq.w  #1,d3
+        move.w  d7,ccr
+        \op     d2,1b
+        moveq   #2,d0
+        sub.w   d3,d0
+        or.w    d0,d1
+        .endm
+ex_dbcc:
+        moveq   #0,d1
+        DBCOND  dbt
+        DBCOND  dbf
+        DBCOND  dbhi
+        DBCOND  dbls
+        DBCOND  dbcc
+        DBCOND  dbcs
+        DBCOND  dbne
+        DBCOND  dbeq
+        DBCOND  dbvc
+        DBCOND  dbvs
+        DBCOND  dbpl
+        DBCOND  dbmi
+        DBCOND  dbge
+        DBCOND  dblt
+        DBCOND  dbgt
+        DBCOND  dble
+        rts
+
+        .macro  SCONDM op
+        move.w  d7,ccr
+        \op     (a0)
+        move.b  (a0),d0
+        neg.b   d0
+        lsl.w   #1,d1
+        or.b    d0,d1
+        .endm
+ex_scc_memory:
+        lea     (EX_BUF).l,a0
+        moveq   #0,d1
+        SCONDM  st
+        SCONDM  sf
+        SCONDM  shi
+        SCONDM  sls
+        SCONDM  scc
+        SCONDM  scs
+        SCONDM  sne
+        SCONDM  seq
+        SCONDM  svc
+        SCONDM  svs
+        SCONDM  spl
+        SCONDM  smi
+        SCONDM  sge
+        SCONDM  slt
+        SCONDM  sgt
+        SCONDM  sle
+        rts
 
         .globl  ex_case_count
 ex_case_count:

@@ -15,7 +15,7 @@ TEST(TestCartridge, ExerciserPassesEveryCaseAndClockReadsTheFixedTime) {
   EXPECT_EQ(tc_long(work_ram, TC_RES_FAILED), 0u);
   EXPECT_EQ(tc_long(work_ram, TC_RES_FIRST), 0u) << "first failing case";
   EXPECT_EQ(tc_long(work_ram, TC_RES_PASSED), tc_long(work_ram, TC_RES_TOTAL));
-  EXPECT_GE(tc_long(work_ram, TC_RES_TOTAL), 278u);
+  EXPECT_EQ(tc_long(work_ram, TC_RES_TOTAL), 320u);  // testcart/README.md
   EXPECT_EQ(tc_long(work_ram, TC_RES_RUNS), 1u);
 
   // Seconds, minutes, hours, day, month << 4 | weekday (Thursday), year.
