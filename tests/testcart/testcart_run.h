@@ -1,6 +1,9 @@
 // Runs the test cartridge in this process through the runtime's own entry
 // point, headless, and reads back what it left in work RAM and backup RAM.
-// One run per test program: the machine's state is global.
+// One run per test program: the machine's state is global. Each test
+// program is built twice, with the empty entry table (the interpreter runs
+// everything) and with the recompiled routines; TC_SUITE names the suite
+// accordingly.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -34,7 +37,13 @@ inline uint32_t tc_long(const uint8_t* memory, uint32_t offset) {
          uint32_t(memory[offset + 2]) << 8 | memory[offset + 3];
 }
 
-inline int tc_run(int frames, const std::string& input_script) {
+#ifndef TC_SUITE
+#define TC_SUITE TestCartridge
+#endif
+
+inline bool tc_recompiled() { return entry_count > 0; }
+
+inline int tc_run(int frames, const std::string& input_script, const std::vector<std::string>& options = {}) {
   std::string rom_dir = VSK_BINARY_DIR "/testcart-roms";
   std::string frame_count = std::to_string(frames);
   std::vector<std::string> args = {"testcart", "--rom-path", rom_dir, "--headless", "--frames", frame_count};
@@ -42,6 +51,7 @@ inline int tc_run(int frames, const std::string& input_script) {
     args.push_back("--input");
     args.push_back(input_script);
   }
+  args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
