@@ -133,7 +133,7 @@ struct discovery {
       if (cart_long(RECOMP_CART_HEADER) == cart_magic)
         add_seed(cart_long(RECOMP_CART_HEADER + 4), "cartridge entry skipped:");
     }
-    for (uint32_t a : seeds.addresses) add_seed(a, "entry point outside the regions skipped:");
+    for (uint32_t a : seeds.addresses) add_seed(a, "entry point skipped (odd, or outside the code regions):");
     drain();
     // Jump tables may lead to new code, whose own jumps are analysed in turn.
     while (dynamic_done < dynamic.size()) {

@@ -156,7 +156,7 @@ TEST(RecompDiscover, CodeRunningOffARegionAndSeedsOutsideTheRegions) {
   EXPECT_TRUE(is_entry(p, 0x0FFFFE));   // it runs; the routine then leaves for work RAM
   EXPECT_FALSE(is_entry(p, 0x100000));
   for (const char* n : {"$100000", "$300000", "$1000200", "$001001"})
-    EXPECT_TRUE(has_note(p, std::string("outside the regions skipped: ") + n)) << n;
+    EXPECT_TRUE(has_note(p, std::string("skipped (odd, or outside the code regions): ") + n)) << n;
   EXPECT_EQ(p.entries.size(), 1u);
 }
 
