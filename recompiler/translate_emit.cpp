@@ -25,7 +25,6 @@ struct emitter {
 };
 
 const char* mask_of(int size) { return size == 1 ? "0xFFu" : size == 2 ? "0xFFFFu" : "0xFFFFFFFFu"; }
-int bits_of(int size) { return size * 8; }
 
 // (An)+ and -(An) step: bytes on A7 keep the stack even.
 int step_of(const tr_operand& o) { return o.size == 1 && o.reg == 7 ? 2 : o.size; }
@@ -519,14 +518,9 @@ void emit_body(emitter& e, const tr_decoded& d) {
       e.line("}");
       return;
     case O_SCC: {
-      const std::string c = cond_expr(d.cond);
-      std::snprintf(buf, sizeof buf, "(%s ? 0xFFu : 0u)", c.c_str());
-      if (d.dst.mode == M_DN) {
-        e.line("rc_set_d<1>(cpu_state.d[%u], %s);", d.dst.reg, buf);
-      } else {
-        std::string v = "(" + c + " ? 0xFFu : 0u)";
-        emit_write(e, d.dst, v.c_str());
-      }
+      const std::string v = "(" + cond_expr(d.cond) + " ? 0xFFu : 0u)";
+      if (d.dst.mode == M_DN) e.line("rc_set_d<1>(cpu_state.d[%u], %s);", d.dst.reg, v.c_str());
+      else emit_write(e, d.dst, v.c_str());
       return;
     }
     case O_JMP:

@@ -1,0 +1,298 @@
+// The differential test: every generated case runs natively (its recompiled
+// routine) and in the interpreter from the same random registers and memory,
+// and the two must leave the same registers, flags, stack pointers, next
+// address and memory, make the same memory accesses in the same order, count
+// the same instructions, and charge the same cycles apart from the
+// documented differences (MULU/MULS without the operand part, Scc on Dn
+// without the true-condition part, exceptions keeping the instruction's own
+// count plus 34).
+//
+// Neither side reaches a device: all page table entries are null, so every
+// native access takes a slow path, and the interpreter runs with the replay
+// hooks of its memory functions; both land in the same kind of log over the
+// same sparse memory.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+#include "cpu68k/interp68k_internal.h"
+#include "exec/cpu_state.h"
+#include "diff_case.h"
+#include "recompiler/translate_internal.h"
+
+// ---- A bus of plain memory -----------------------------------------------------
+
+namespace {
+
+struct access {
+  bool write;
+  int size;
+  uint32_t address;
+  uint32_t value;
+  bool operator==(const access&) const = default;
+};
+
+struct memory {
+  uint64_t salt = 0;
+  std::unordered_map<uint32_t, uint8_t> written;
+  std::vector<access> log;
+  uint8_t get(uint32_t a) const {
+    a &= 0xFFFFFF;
+    auto it = written.find(a);
+    if (it != written.end()) return it->second;
+    // A quarter zeros and an eighth ones, so that zero results and carries
+    // out of all-ones values are common.
+    const uint64_t h = diff_mix(salt ^ a);
+    const uint32_t pick = (uint32_t)h & 7;
+    return pick < 2 ? 0 : pick == 2 ? 0xFF : (uint8_t)(h >> 56);
+  }
+  void put(uint32_t a, uint8_t v) { written[a & 0xFFFFFF] = v; }
+};
+
+memory* live;         // the side that runs now
+memory pristine;      // the initial memory, for instruction fetches
+
+uint32_t read(uint32_t a, int size) {
+  const uint32_t v = size == 1 ? live->get(a) : (uint32_t)live->get(a) << 8 | live->get(a + 1);
+  live->log.push_back({false, size, a, v});
+  return v;
+}
+
+void write(uint32_t a, int size, uint32_t v) {
+  live->log.push_back({true, size, a, v});
+  if (size == 1) {
+    live->put(a, (uint8_t)v);
+  } else {
+    live->put(a, (uint8_t)(v >> 8));
+    live->put(a + 1, (uint8_t)v);
+  }
+}
+
+}  // namespace
+
+uint8_t* read_pages[256];
+uint8_t* write_pages[256];
+uint8_t replay_active = 1;
+
+uint32_t bus_read8_slow(uint32_t a) { return read(a, 1); }
+uint32_t bus_read16_slow(uint32_t a) { return read(a, 2); }
+void bus_write8_slow(uint32_t a, uint32_t v) { write(a, 1, v); }
+void bus_write16_slow(uint32_t a, uint32_t v) { write(a, 2, v); }
+uint32_t bus_peek16(uint32_t a) { return (uint32_t)pristine.get(a) << 8 | pristine.get(a + 1); }
+uint32_t cpu_replay_read(uint32_t a, int size) { return read(a, size); }
+void cpu_replay_write(uint32_t a, int size, uint32_t v) { write(a, size, v); }
+
+[[noreturn]] void fatal_bad_entry(uint32_t address) {
+  std::fprintf(stderr, "fatal: recompiled routine entered at $%06X, which it does not contain\n", address);
+  std::abort();
+}
+
+// ---- The two runs ----------------------------------------------------------------
+
+namespace {
+
+struct machine {
+  uint32_t d[8], a[8], other_sp, pc, sr;
+};
+
+std::string describe(const machine& m) {
+  char buf[512];
+  int n = 0;
+  for (int i = 0; i < 8; i++) n += std::snprintf(buf + n, sizeof buf - n, "D%d=%08X ", i, m.d[i]);
+  for (int i = 0; i < 8; i++) n += std::snprintf(buf + n, sizeof buf - n, "A%d=%08X ", i, m.a[i]);
+  std::snprintf(buf + n, sizeof buf - n, "OSP=%08X PC=%08X SR=%04X", m.other_sp, m.pc, m.sr);
+  return buf;
+}
+
+// A register value: often one that makes results zero, signs flip or
+// carries leave the operand, or small counts and bit numbers.
+uint32_t random_value(diff_random& rng, const uint32_t* others, int count) {
+  static const uint32_t edges[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x10000,
+                                   0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFF8000, 0x00FF00FF, 9, 10};
+  const uint32_t pick = rng.next() % 16;
+  if (pick < 6) return rng.next();
+  if (pick < 9) return rng.next() & 0x3F;
+  if (pick < 12) return edges[rng.next() % 16];
+  if (pick < 14 && count > 0) return others[rng.next() % count];
+  return rng.next() & 0xFFFF00FF;
+}
+
+machine random_start(const diff_case& c, uint64_t seed) {
+  diff_random rng{seed};
+  machine m{};
+  for (int i = 0; i < 8; i++) m.d[i] = random_value(rng, m.d, i);
+  for (uint32_t& v : m.a) v = rng.next();
+  m.other_sp = rng.next();
+  const uint32_t s = c.supervisor ? 1 : rng.next() & 1;
+  m.sr = (rng.next() & 0x071F) | s << 13;
+  m.pc = c.address;
+  return m;
+}
+
+std::string disassemble(const diff_case& c) {
+  std::string out;
+  char buf[16];
+  for (uint32_t i = 0; i < c.words; i++) {
+    std::snprintf(buf, sizeof buf, "%04X ", c.code[i]);
+    out += buf;
+  }
+  return out;
+}
+
+void prepare_memory(memory& m, const diff_case& c, uint64_t seed) {
+  m.salt = seed;
+  m.written.clear();
+  m.log.clear();
+  for (uint32_t i = 0; i < c.words; i++) {
+    m.put(c.address + 2 * i, (uint8_t)(c.code[i] >> 8));
+    m.put(c.address + 2 * i + 1, (uint8_t)c.code[i]);
+  }
+}
+
+struct native_result {
+  machine end;
+  int64_t cycles;
+  uint64_t instructions;
+};
+
+native_result run_native(const diff_case& c, const machine& start) {
+  cpu_state = cpu_state_t{};
+  for (int i = 0; i < 8; i++) cpu_state.d[i] = start.d[i], cpu_state.a[i] = start.a[i];
+  cpu_state.other_sp = start.other_sp;
+  cpu_state.pc = start.pc;
+  cpu_state.flag_s = (start.sr >> 13) & 1;
+  cpu_state.int_mask = (start.sr >> 8) & 7;
+  cpu_state.flag_x = (start.sr >> 4) & 1;
+  cpu_state.flag_n = (start.sr >> 3) & 1;
+  cpu_state.flag_z = (start.sr >> 2) & 1;
+  cpu_state.flag_v = (start.sr >> 1) & 1;
+  cpu_state.flag_c = start.sr & 1;
+  cpu_cycles = 0;
+  cpu_cycle_target = 0;  // every loop back-edge leaves after one pass
+  cpu_instructions = 0;
+  c.routine();
+  native_result r{};
+  for (int i = 0; i < 8; i++) r.end.d[i] = cpu_state.d[i], r.end.a[i] = cpu_state.a[i];
+  r.end.other_sp = cpu_state.other_sp;
+  r.end.pc = cpu_state.pc;
+  r.end.sr = cpu_compose_sr() & ~0x8000u;
+  r.cycles = cpu_cycles;
+  r.instructions = cpu_instructions;
+  return r;
+}
+
+// What the routine is charged for one interpreted instruction that cost
+// `interp` cycles: the interpreter's count with the documented differences.
+int64_t native_cycles(uint16_t op, uint32_t address, int32_t interp) {
+  tr_words w;
+  w.fixed = nullptr;
+  w.address = address;
+  w.read = [](void*, uint32_t a, uint16_t* out) {
+    *out = (uint16_t)bus_peek16(a);
+    return true;
+  };
+  tr_decoded d;
+  tr_decode(w, d);
+  const int32_t base = interp68k_cycles[op];
+  switch (d.op) {
+    case O_MULU: case O_MULS: return base;
+    case O_SCC: return d.dst.mode == M_DN ? base : interp;
+    case O_TRAP: return 4 + 34;
+    case O_TRAPV: return interp == 34 ? 4 + 34 : interp;
+    case O_DIVU: case O_DIVS: return interp == 38 ? base + 34 : interp;
+    case O_CHK: return interp == 40 ? base + 34 : interp;
+    default: return interp;
+  }
+}
+
+struct interp_result {
+  machine end;
+  int64_t cycles;
+};
+
+interp_result run_interp(const machine& start, uint64_t steps) {
+  interp68k_write_reg(17, start.sr);
+  for (int i = 0; i < 8; i++) interp68k_write_reg(i, start.d[i]);
+  for (int i = 0; i < 8; i++) interp68k_write_reg(8 + i, start.a[i]);
+  const bool s = (start.sr >> 13) & 1;
+  interp68k_write_reg(s ? 19 : 20, start.other_sp);
+  interp68k_write_reg(16, start.pc);
+  interp68k_clear_stopped();
+  interp68k_set_irq_level(0);
+  interp_result r{};
+  for (uint64_t k = 0; k < steps; k++) {
+    const uint32_t at = interp68k_read_reg(nullptr, 16);
+    const uint16_t op = (uint16_t)bus_peek16(at);
+    r.cycles += native_cycles(op, at, interp68k_run(1));
+  }
+  r.end.sr = interp68k_read_reg(nullptr, 17) & ~0x8000u;
+  for (int i = 0; i < 8; i++) r.end.d[i] = interp68k_read_reg(nullptr, i);
+  for (int i = 0; i < 8; i++) r.end.a[i] = interp68k_read_reg(nullptr, 8 + i);
+  r.end.other_sp = interp68k_read_reg(nullptr, (r.end.sr >> 13) & 1 ? 19 : 20);
+  r.end.pc = interp68k_read_reg(nullptr, 16);
+  return r;
+}
+
+std::string log_text(const std::vector<access>& log) {
+  std::string out;
+  char buf[48];
+  for (const access& a : log) {
+    std::snprintf(buf, sizeof buf, " %c%d %06X=%X", a.write ? 'w' : 'r', a.size, a.address, a.value);
+    out += buf;
+  }
+  return out;
+}
+
+memory native_mem, interp_mem;
+
+// Empty when the two runs agree, else what differs.
+std::string check_case(const diff_case& c, uint64_t seed) {
+  const machine start = random_start(c, seed);
+  prepare_memory(pristine, c, seed);
+  prepare_memory(native_mem, c, seed);
+  prepare_memory(interp_mem, c, seed);
+  live = &native_mem;
+  const native_result n = run_native(c, start);
+  live = &interp_mem;
+  const interp_result i = run_interp(start, n.instructions);
+  std::string why;
+  if (std::memcmp(&n.end, &i.end, sizeof n.end) != 0)
+    why += "\n  native: " + describe(n.end) + "\n  interp: " + describe(i.end);
+  if (native_mem.log != interp_mem.log)
+    why += "\n  native accesses:" + log_text(native_mem.log) + "\n  interp accesses:" + log_text(interp_mem.log);
+  if (native_mem.written != interp_mem.written) why += "\n  memory differs";
+  if (n.cycles != i.cycles)
+    why += "\n  cycles: native " + std::to_string(n.cycles) + ", expected " + std::to_string(i.cycles);
+  if (!why.empty()) {
+    char head[160];
+    std::snprintf(head, sizeof head, "case seed %016llX at %06X, %llu instructions, code ", (unsigned long long)seed,
+                  c.address, (unsigned long long)n.instructions);
+    why = head + disassemble(c) + "\n  start:  " + describe(start) + why;
+  }
+  return why;
+}
+
+}  // namespace
+
+constexpr uint64_t runs_per_case = 24;
+
+TEST(DiffTest, EveryGeneratedSequenceAgreesWithTheInterpreter) {
+  interp68k_init();
+  interp68k_select_cpu(1);
+  int failures = 0, total = 0;
+  for (size_t p = 0; p < diff_case_part_count; p++) {
+    for (const diff_case* c = diff_case_parts[p]; c->routine; c++) {
+      // Each routine runs from several random states: running is cheap,
+      // compiling another routine is not.
+      for (uint64_t k = 0; k < runs_per_case; k++) {
+        total++;
+        const std::string why = check_case(*c, k == 0 ? c->seed : diff_mix(c->seed + k));
+        if (why.empty()) continue;
+        if (++failures <= 30) ADD_FAILURE() << why;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0) << "of " << total << " cases";
+  EXPECT_GT(total, 0);
+}
