@@ -6,6 +6,7 @@
 // accordingly.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ constexpr uint32_t TC_RES_MAGIC = 0x00;
 constexpr uint32_t TC_RES_PASSED = 0x04;
 constexpr uint32_t TC_RES_FAILED = 0x08;
 constexpr uint32_t TC_RES_FIRST = 0x0C;
+constexpr uint32_t TC_RES_FIRST_ACTUAL = 0x50;
+constexpr uint32_t TC_RES_FIRST_EXPECTED = 0x54;
 constexpr uint32_t TC_RES_TOTAL = 0x10;
 constexpr uint32_t TC_RES_RUNS = 0x14;
 constexpr uint32_t TC_RES_RTC = 0x18;
@@ -42,6 +45,14 @@ inline uint32_t tc_long(const uint8_t* memory, uint32_t offset) {
 #endif
 
 inline bool tc_recompiled() { return entry_count > 0; }
+
+// The first failing case with what it saw and what it wanted, for messages.
+inline std::string tc_first_failure(const uint8_t* memory) {
+  char text[96];
+  std::snprintf(text, sizeof text, "first failing case %u: saw %08X, expected %08X", tc_long(memory, TC_RES_FIRST),
+                tc_long(memory, TC_RES_FIRST_ACTUAL), tc_long(memory, TC_RES_FIRST_EXPECTED));
+  return text;
+}
 
 inline int tc_run(int frames, const std::string& input_script, const std::vector<std::string>& options = {}) {
   std::string rom_dir = VSK_BINARY_DIR "/testcart-roms";

@@ -25,5 +25,5 @@ TEST(TC_SUITE, DemoUnderVerifyHasNoMismatch) {
 
   EXPECT_EQ(tc_long(backup_ram, TC_BOOT_COUNT), 2u);
   EXPECT_EQ(tc_long(work_ram, TC_RES_MAGIC), TC_MAGIC_DONE);
-  EXPECT_EQ(tc_long(work_ram, TC_RES_FAILED), 0u) << "first failing case " << tc_long(work_ram, TC_RES_FIRST);
+  EXPECT_EQ(tc_long(work_ram, TC_RES_FAILED), 0u) << tc_first_failure(work_ram);
 }
