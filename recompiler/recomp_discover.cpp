@@ -135,7 +135,14 @@ struct discovery {
     }
     for (uint32_t a : seeds.addresses) add_seed(a, "entry point skipped (odd, or outside the code regions):");
     drain();
-    // Jump tables may lead to new code, whose own jumps are analysed in turn.
+    // Jump tables and called pointers may lead to new code, whose own jumps
+    // are analysed in turn.
+    do {
+      jump_tables();
+    } while (register_targets());
+  }
+
+  void jump_tables() {
     while (dynamic_done < dynamic.size()) {
       uint32_t a = dynamic[dynamic_done++];
       const translate_insn* i = at(a);
@@ -155,6 +162,52 @@ struct discovery {
     }
   }
 
+  // A routine that loads a code address into An (lea or movea.l #) and
+  // calls or jumps through (An) reaches that address: C compilers keep a
+  // called function's address in a register across a loop. Answers whether
+  // new code was found.
+  std::unordered_map<uint32_t, bool> pointers_done;
+  bool register_targets() {
+    std::vector<uint32_t> parent(found.size());
+    for (uint32_t k = 0; k < parent.size(); k++) parent[k] = k;
+    auto root = [&](uint32_t x) {
+      while (parent[x] != x) x = parent[x] = parent[parent[x]];
+      return x;
+    };
+    for (auto [from, to] : edges) {
+      auto a = index.find(from), b = index.find(to);
+      if (a == index.end() || b == index.end()) continue;
+      if (recomp_region_of(from) != recomp_region_of(to)) continue;
+      uint32_t ra = root(a->second), rb = root(b->second);
+      if (ra != rb) parent[std::max(ra, rb)] = std::min(ra, rb);
+    }
+    std::unordered_map<uint32_t, uint32_t> called;  // component -> An used by jsr/jmp (An), as bits
+    std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> loads;  // component, (n, value)
+    for (uint32_t k = 0; k < found.size(); k++) {
+      const translate_insn& i = found[k];
+      uint16_t w = i.words[0];
+      if ((w & 0xFFF8) == 0x4E90 || (w & 0xFFF8) == 0x4ED0) called[root(k)] |= 1u << (w & 7);
+      uint32_t n = (w >> 9) & 7, value = 0;
+      if ((w & 0xF1FF) == 0x41F9 || (w & 0xF1FF) == 0x207C) value = (uint32_t)i.words[1] << 16 | i.words[2];
+      else if ((w & 0xF1FF) == 0x41FA) value = i.address + 2 + (uint32_t)(int32_t)(int16_t)i.words[1];
+      else continue;
+      loads.push_back({root(k), {n, value}});
+    }
+    bool added = false;
+    for (auto& [component, load] : loads) {
+      auto c = called.find(component);
+      if (c == called.end() || !(c->second & (1u << load.first))) continue;
+      uint32_t target = load.second;
+      if (pointers_done.count(target)) continue;
+      pointers_done.emplace(target, true);
+      translate_insn probe{};
+      if ((target & 1) || !recomp_decode(image, target, &probe)) continue;
+      add_entry(target);
+      added = true;
+    }
+    if (added) drain();
+    return added;
+  }
 };
 
 uint32_t find_root(std::vector<uint32_t>& parent, uint32_t x) {

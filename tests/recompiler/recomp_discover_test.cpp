@@ -143,6 +143,22 @@ TEST(RecompDiscover, JumpTables) {
   }
 }
 
+TEST(RecompDiscover, AddressLoadedIntoTheRegisterARoutineCallsThrough) {
+  image_builder b;
+  b.words(0x6000, {0x45F9, 0x0000, 0x6100,   // lea $6100.l,a2
+                   0x47F9, 0x0000, 0x6200,   // lea $6200.l,a3 (never called through)
+                   0x7001,                   // moveq #1,d0
+                   0x4E92,                   // loop: jsr (a2)
+                   0x51C8, 0xFFFC,           // dbra d0,loop
+                   0x4E75});
+  b.words(0x6100, {0x4E75});
+  b.words(0x6200, {0x4E75});
+  recomp_program p = discover(b, {0x6000});
+  EXPECT_TRUE(is_entry(p, 0x6100));
+  EXPECT_FALSE(is_entry(p, 0x6200));
+  EXPECT_TRUE(is_entry(p, 0x6010));  // the return address after jsr (a2)
+}
+
 TEST(RecompDiscover, CodeRunningOffARegionAndSeedsOutsideTheRegions) {
   image_builder b;
   b.words(0x2FFFFE, {0x4EF9});          // jmp (xxx).L whose address words lie past the window
