@@ -88,6 +88,7 @@ exerciser_run:
         bsr.w   ex_exceptions
         bsr.w   ex_system
         bsr.w   ex_paths
+        bsr.w   ex_forms
         jsr     (c_checks).l
         move.l  (EX_PASS).l,(RES_PASSED).l
         move.l  (EX_FAIL).l,(RES_FAILED).l
@@ -1129,6 +1130,242 @@ ex_scc_memory:
         SCONDM  slt
         SCONDM  sgt
         SCONDM  sle
+        rts
+
+| ---- operand forms and edge cases that few instructions reach ----
+ex_forms:
+        lea     (EX_BUF).l,a0
+        | One-bit shifts and rotates of a word in memory
+        move.w  #0x8001,(a0)
+        move.w  #0,ccr
+        asr.w   (a0)                            | 0xC000, bit 0 out
+        CCR     0x19                            | X N C
+        CHKW    (a0), 0xC000
+        lsl.w   (a0)                            | 0x8000, bit 15 out
+        CCR     0x19
+        CHKW    (a0), 0x8000
+        ror.w   (a0)                            | 0x4000, C from bit 0, X kept
+        CCR     0x10
+        CHKW    (a0), 0x4000
+        roxl.w  (a0)                            | X goes in at bit 0: 0x8001
+        CCR     0x08
+        CHKW    (a0), 0x8001
+        roxr.w  (a0)                            | X (0) in at bit 15, bit 0 out
+        CCR     0x11
+        CHKW    (a0), 0x4000
+        | Register counts of 0 and a whole turn through X
+        moveq   #0,d1
+        moveq   #0x55,d0
+        move.w  #0x1F,ccr
+        roxl.l  d1,d0                           | count 0: C = X
+        CCR     0x11
+        CHK     d0, 0x55
+        move.w  #0x0F,ccr
+        rol.w   d1,d0                           | count 0: C clears, X kept
+        CCR     0x00
+        moveq   #9,d1
+        move.w  #0x10,ccr
+        roxr.b  d1,d0                           | 9 bits through X: unchanged, C = X
+        CCR     0x11
+        CHK     d0, 0x55
+        | ASL's V when the sign changes on the way; counts past the width
+        move.w  #0,ccr
+        moveq   #0x30,d0
+        asl.b   #2,d0                           | 0x30 -> 0xC0
+        CCR     0x0A                            | N V
+        CHK     d0, 0xC0
+        moveq   #40,d1
+        move.l  #0x80000000,d0
+        asr.l   d1,d0                           | all sign bits, the last out is one
+        CCR     0x19
+        CHK     d0, 0xFFFFFFFF
+        moveq   #33,d1
+        moveq   #-1,d0
+        lsr.l   d1,d0                           | the 33rd bit out is zero
+        CCR     0x04
+        CHK     d0, 0
+        | ADDX.W and SUBX.L through -(An), carrying from word to word
+        move.l  #0x0000FFFF,(a0)
+        move.l  #0x00000001,4(a0)
+        lea     8(a0),a1
+        lea     4(a0),a2
+        move.w  #0x04,ccr
+        addx.w  -(a1),-(a2)                     | 0xFFFF + 1: zero, Z kept
+        CCR     0x15
+        addx.w  -(a1),-(a2)                     | 0 + 0 + X
+        CCR     0x00
+        CHK     (EX_BUF).l, 0x00010000
+        CHK     a2, EX_BUF
+        move.l  #5,(a0)
+        move.l  #7,4(a0)
+        lea     8(a0),a1
+        lea     4(a0),a2
+        move.w  #0x14,ccr
+        subx.l  -(a1),-(a2)                     | 5 - 7 - 1
+        CCR     0x19
+        CHK     (EX_BUF).l, 0xFFFFFFFD
+        | NEGX, NEG and NBCD on memory, ABCD through -(An)
+        move.b  #1,(a0)
+        move.w  #0x14,ccr
+        negx.b  (a0)                            | 0 - 1 - 1
+        CCR     0x19
+        moveq   #0,d0
+        move.b  (a0),d0
+        CHK     d0, 0xFE
+        move.l  #0x80000000,(a0)
+        move.w  #0,ccr
+        neg.l   (a0)                            | the most negative long stays
+        CCR     0x1B
+        CHK     (EX_BUF).l, 0x80000000
+        move.b  #0x25,(a0)
+        move.w  #0x04,ccr
+        nbcd    (a0)                            | 0 - 25 = 75, borrowing
+        CCR     0x11, 0x15
+        moveq   #0,d0
+        move.b  (a0),d0
+        CHK     d0, 0x75
+        move.l  #0x19990001,(a0)
+        lea     4(a0),a1
+        lea     2(a0),a2
+        move.w  #0x04,ccr
+        abcd    -(a1),-(a2)                     | 99 + 01 = 100: zero, Z kept
+        CCR     0x15, 0x15
+        abcd    -(a1),-(a2)                     | 19 + 00 + 1
+        CCR     0x00, 0x15
+        CHKW    (a0), 0x2000
+        | ADDQ and SUBQ on memory; ADDI through d8(An,Xn)
+        move.l  #0xFFFFFFFF,(a0)
+        move.w  #0,ccr
+        addq.b  #1,3(a0)
+        CCR     0x15
+        CHK     (EX_BUF).l, 0xFFFFFF00
+        subq.l  #8,(a0)
+        CCR     0x08
+        CHK     (EX_BUF).l, 0xFFFFFEF8
+        moveq   #4,d1
+        move.l  #0x11111111,4(a0)
+        addi.l  #0x01010101,0(a0,d1.w)
+        CHK     (EX_BUF+4).l, 0x12121212
+        | EOR and NOT on memory, CLR of each size
+        move.l  #0x0F0F0F0F,(a0)
+        move.l  #0xFF00FF00,d0
+        eor.l   d0,(a0)
+        CHK     (EX_BUF).l, 0xF00FF00F
+        not.l   (a0)
+        CHK     (EX_BUF).l, 0x0FF00FF0
+        move.l  #-1,(a0)
+        move.w  #0x1F,ccr
+        clr.b   1(a0)
+        CCR     0x14
+        clr.w   2(a0)
+        CHK     (EX_BUF).l, 0xFF000000
+        clr.l   (a0)
+        CHK     (EX_BUF).l, 0
+        | Scc through (An)+
+        movea.l a0,a1
+        move.w  #0x04,ccr
+        seq     (a1)+
+        sne     (a1)+
+        CHKW    (a0), 0xFF00
+        CHK     a1, EX_BUF+2
+        | MOVEM.W to -(An); MOVEM.L to abs.l and back from d16(An)
+        moveq   #1,d0
+        moveq   #-2,d1
+        lea     16(a0),a1
+        movem.w d0-d1,-(a1)
+        CHK     (EX_BUF+12).l, 0x0001FFFE
+        CHK     a1, EX_BUF+12
+        movem.l d0-d1,(EX_BUF+32).l
+        moveq   #0,d2
+        moveq   #0,d3
+        movem.l 32(a0),d2-d3
+        CHK     d2, 1
+        CHK     d3, 0xFFFFFFFE
+        | ADDA and SUBA from memory, CMPA.L, EXG of two address registers
+        move.l  #0x10,(a0)
+        movea.l #0x100,a1
+        adda.l  (a0),a1
+        move.w  #-2,(a0)
+        suba.w  (a0),a1                         | minus -2
+        CHK     a1, 0x112
+        move.w  #0,ccr
+        cmpa.l  #0x112,a1
+        CCR     0x04
+        movea.l #0x2222,a2
+        exg     a1,a2
+        CHK     a1, 0x2222
+        CHK     a2, 0x112
+        | MULS of two negatives, MULU by zero
+        moveq   #-3,d0
+        moveq   #-5,d1
+        move.w  #0x10,ccr
+        muls.w  d1,d0
+        CCR     0x10
+        CHK     d0, 15
+        mulu.w  #0,d0
+        CCR     0x14
+        CHK     d0, 0
+        | TAS on a register; CHK in bounds with a zero register
+        moveq   #0,d0
+        move.w  #0x13,ccr
+        tas     d0
+        CCR     0x14
+        CHK     d0, 0x80
+        tas     d0
+        CCR     0x18
+        clr.l   (EXC_COUNT).l
+        moveq   #0,d0
+        moveq   #10,d1
+        move.w  #0x0B,ccr
+        chk.w   d1,d0                           | Z; V C clear; N kept
+        CCR     0x0C
+        CHK     (EXC_COUNT).l, 0
+        | MOVE to CCR from a register and from memory
+        moveq   #0x1B,d0
+        move.w  d0,ccr
+        CCR     0x1B
+        move.w  #0x0004,(a0)
+        move.w  (a0),ccr
+        CCR     0x04
+        | BTST of an immediate and of PC-relative data; BCLR and BCHG on memory
+        moveq   #3,d1
+        move.w  #0,ccr
+        btst    d1,#0x08
+        CCR     0x00
+        btst    #0,(ex_const,pc)                | 0xCA: bit 0 clear
+        CCR     0x04
+        move.b  #0x0F,(a0)
+        moveq   #10,d1                          | modulo 8: bit 2
+        move.w  #0,ccr
+        bclr    d1,(a0)
+        CCR     0x00
+        bchg    d1,(a0)
+        CCR     0x04
+        moveq   #0,d0
+        move.b  (a0),d0
+        CHK     d0, 0x0F
+        | JSR through d16(An), d8(An,Xn) and abs.w; JMP through d16(An) and abs.w
+        moveq   #0,d2
+        lea     (ex_sub-2).l,a1
+        jsr     2(a1)
+        CHK     d2, 0x77
+        moveq   #0,d2
+        moveq   #4,d0
+        lea     (ex_sub-4).l,a1
+        jsr     0(a1,d0.w)
+        CHK     d2, 0x77
+        moveq   #0,d2
+        jsr     (ex_sub).w
+        CHK     d2, 0x77
+        moveq   #0,d0
+        lea     (ex_jump_d16-6).l,a1
+        jmp     6(a1)
+        moveq   #-1,d0
+ex_jump_d16:
+        jmp     (ex_jump_absw).w
+        moveq   #-2,d0
+ex_jump_absw:
+        CHK     d0, 0
         rts
 
         .globl  ex_case_count
