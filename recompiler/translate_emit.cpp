@@ -196,7 +196,7 @@ void emit_pair(emitter& e, const tr_decoded& d) {
   if (d.op == O_ABCD) fn = "gen_abcd";
   else if (d.op == O_SBCD) fn = "gen_sbcd";
   else if (d.op == O_ADDX) fn = sz == 1 ? "gen_addx8" : sz == 2 ? "gen_addx16" : "rc_addx<4>";
-  else fn = sz == 1 ? "gen_subx8" : "rc_subx<" + std::to_string(sz) + ">";
+  else fn = sz == 1 ? "gen_subx8" : sz == 2 ? "rc_subx<2>" : "rc_subx<4>";
   if (!d.sub) {
     e.line("const uint32_t s = cpu_state.d[%u] & %s;", d.ry, mask_of(sz));
     e.line("const uint32_t d = cpu_state.d[%u] & %s;", d.rx, mask_of(sz));
@@ -518,7 +518,9 @@ void emit_body(emitter& e, const tr_decoded& d) {
       e.line("}");
       return;
     case O_SCC: {
-      const std::string v = "(" + cond_expr(d.cond) + " ? 0xFFu : 0u)";
+      std::string v = "(";
+      v += cond_expr(d.cond);
+      v += " ? 0xFFu : 0u)";
       if (d.dst.mode == M_DN) e.line("rc_set_d<1>(cpu_state.d[%u], %s);", d.dst.reg, v.c_str());
       else emit_write(e, d.dst, v.c_str());
       return;

@@ -1,7 +1,8 @@
 # The differential test of the translation: diff_gen (over the recompiler
 # library) writes random instruction sequences and their routines at build
 # time with a fixed seed; diff_test runs each natively and in the
-# interpreter over a plain-memory bus and compares.
+# interpreter over a plain-memory bus and compares. The same program runs
+# the cycle table and the generated helpers' table.
 set(VSK_DIFF_CASES 6000 CACHE STRING "Number of random sequences in the differential test")
 set(VSK_DIFF_PARTS 8)
 set(VSK_DIFF_SEED 0x5EED68000)
@@ -16,16 +17,18 @@ add_executable(diff_gen ${CMAKE_CURRENT_SOURCE_DIR}/diff_gen.cpp)
 target_link_libraries(diff_gen PRIVATE vsk_recompiler)
 target_include_directories(diff_gen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
-add_custom_command(OUTPUT ${diff_outputs} ${diff_dir}/gen_helpers.cpp
+add_custom_command(OUTPUT ${diff_outputs} ${diff_dir}/gen_helpers.cpp ${diff_dir}/cycle_routines.cpp
   COMMAND ${CMAKE_COMMAND} -E make_directory ${diff_dir}
   COMMAND diff_gen ${diff_dir} ${VSK_DIFF_CASES} ${VSK_DIFF_PARTS} ${VSK_DIFF_SEED}
-  DEPENDS diff_gen
+  DEPENDS diff_gen ${CMAKE_CURRENT_SOURCE_DIR}/translate_cycle_rows.h
   COMMENT "Generating the differential test's routines")
 
 # The test links the interpreter, the CPU services and the generated
 # routines, with its own plain-memory bus in place of the machine's.
 vsk_add_test(diff_test
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/diff_run.cpp ${diff_outputs} ${diff_dir}/gen_helpers.cpp
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/diff_run.cpp ${CMAKE_CURRENT_SOURCE_DIR}/diff_bus.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/translate_cycles_table.cpp ${CMAKE_CURRENT_SOURCE_DIR}/gen_helpers_table.cpp
+          ${diff_outputs} ${diff_dir}/gen_helpers.cpp ${diff_dir}/cycle_routines.cpp
           ${PROJECT_SOURCE_DIR}/runtime/exec/cpu_services.cpp
           ${PROJECT_SOURCE_DIR}/recompiler/translate_decode.cpp
   LIBS vsk_cpu68k)

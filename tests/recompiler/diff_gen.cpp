@@ -13,6 +13,7 @@
 #include "cpu68k/interp68k_internal.h"
 #include "recompiler/translate.h"
 #include "diff_case.h"
+#include "translate_cycle_rows.h"
 
 namespace {
 
@@ -172,5 +173,22 @@ int main(int argc, char** argv) {
   list += "const diff_case* const diff_case_parts[] = {" + table_names + "};\n";
   list += "const size_t diff_case_part_count = " + std::to_string(parts) + ";\n";
   if (!write_file(dir + "/gen_helpers.cpp", translate_helpers_source())) return 1;
+  // The cycle table's rows, one routine each, in table order.
+  std::string rows = head + "#include \"translate_cycle_rows.h\"\n\n";
+  std::string row_table;
+  size_t r = 0;
+  for (const translate_cycle_row& row : translate_cycle_rows) {
+    sequence s;
+    s.address = translate_cycle_code;
+    s.words.assign(row.code, row.code + row.words);
+    translate_insn insn;
+    if (!translate_decode(s.address, read_words, &s, &insn)) return 1;
+    s.insns.push_back(insn);
+    const std::string name = "cycle_routine_" + std::to_string(r++);
+    rows += routine_source(s, name);
+    row_table += "    " + name + ",\n";
+  }
+  rows += "extern void (*const translate_cycle_routines[])() = {\n" + row_table + "};\n";
+  if (!write_file(dir + "/cycle_routines.cpp", rows)) return 1;
   return write_file(dir + "/diff_case_list.cpp", list) ? 0 : 1;
 }

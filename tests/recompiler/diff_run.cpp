@@ -7,86 +7,16 @@
 // without the true-condition part, exceptions keeping the instruction's own
 // count plus 34).
 //
-// Neither side reaches a device: all page table entries are null, so every
-// native access takes a slow path, and the interpreter runs with the replay
-// hooks of its memory functions; both land in the same kind of log over the
-// same sparse memory.
+// Neither side reaches a device (diff_bus.h): both land in the same kind of
+// access log over the same sparse memory.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
 #include <vector>
 #include "cpu68k/interp68k_internal.h"
 #include "exec/cpu_state.h"
-#include "diff_case.h"
+#include "diff_bus.h"
 #include "recompiler/translate_internal.h"
-
-// ---- A bus of plain memory -----------------------------------------------------
-
-namespace {
-
-struct access {
-  bool write;
-  int size;
-  uint32_t address;
-  uint32_t value;
-  bool operator==(const access&) const = default;
-};
-
-struct memory {
-  uint64_t salt = 0;
-  std::unordered_map<uint32_t, uint8_t> written;
-  std::vector<access> log;
-  uint8_t get(uint32_t a) const {
-    a &= 0xFFFFFF;
-    auto it = written.find(a);
-    if (it != written.end()) return it->second;
-    // A quarter zeros and an eighth ones, so that zero results and carries
-    // out of all-ones values are common.
-    const uint64_t h = diff_mix(salt ^ a);
-    const uint32_t pick = (uint32_t)h & 7;
-    return pick < 2 ? 0 : pick == 2 ? 0xFF : (uint8_t)(h >> 56);
-  }
-  void put(uint32_t a, uint8_t v) { written[a & 0xFFFFFF] = v; }
-};
-
-memory* live;         // the side that runs now
-memory pristine;      // the initial memory, for instruction fetches
-
-uint32_t read(uint32_t a, int size) {
-  const uint32_t v = size == 1 ? live->get(a) : (uint32_t)live->get(a) << 8 | live->get(a + 1);
-  live->log.push_back({false, size, a, v});
-  return v;
-}
-
-void write(uint32_t a, int size, uint32_t v) {
-  live->log.push_back({true, size, a, v});
-  if (size == 1) {
-    live->put(a, (uint8_t)v);
-  } else {
-    live->put(a, (uint8_t)(v >> 8));
-    live->put(a + 1, (uint8_t)v);
-  }
-}
-
-}  // namespace
-
-uint8_t* read_pages[256];
-uint8_t* write_pages[256];
-uint8_t replay_active = 1;
-
-uint32_t bus_read8_slow(uint32_t a) { return read(a, 1); }
-uint32_t bus_read16_slow(uint32_t a) { return read(a, 2); }
-void bus_write8_slow(uint32_t a, uint32_t v) { write(a, 1, v); }
-void bus_write16_slow(uint32_t a, uint32_t v) { write(a, 2, v); }
-uint32_t bus_peek16(uint32_t a) { return (uint32_t)pristine.get(a) << 8 | pristine.get(a + 1); }
-uint32_t cpu_replay_read(uint32_t a, int size) { return read(a, size); }
-void cpu_replay_write(uint32_t a, int size, uint32_t v) { write(a, size, v); }
-
-[[noreturn]] void fatal_bad_entry(uint32_t address) {
-  std::fprintf(stderr, "fatal: recompiled routine entered at $%06X, which it does not contain\n", address);
-  std::abort();
-}
 
 // ---- The two runs ----------------------------------------------------------------
 
@@ -140,14 +70,9 @@ std::string disassemble(const diff_case& c) {
   return out;
 }
 
-void prepare_memory(memory& m, const diff_case& c, uint64_t seed) {
-  m.salt = seed;
-  m.written.clear();
-  m.log.clear();
-  for (uint32_t i = 0; i < c.words; i++) {
-    m.put(c.address + 2 * i, (uint8_t)(c.code[i] >> 8));
-    m.put(c.address + 2 * i + 1, (uint8_t)c.code[i]);
-  }
+void prepare_memory(diff_memory& m, const diff_case& c, uint64_t seed) {
+  m.reset(seed);
+  for (uint32_t i = 0; i < c.words; i++) m.put16(c.address + 2 * i, c.code[i]);
 }
 
 struct native_result {
@@ -234,27 +159,27 @@ interp_result run_interp(const machine& start, uint64_t steps) {
   return r;
 }
 
-std::string log_text(const std::vector<access>& log) {
+std::string log_text(const std::vector<diff_access>& log) {
   std::string out;
   char buf[48];
-  for (const access& a : log) {
+  for (const diff_access& a : log) {
     std::snprintf(buf, sizeof buf, " %c%d %06X=%X", a.write ? 'w' : 'r', a.size, a.address, a.value);
     out += buf;
   }
   return out;
 }
 
-memory native_mem, interp_mem;
+diff_memory native_mem, interp_mem;
 
 // Empty when the two runs agree, else what differs.
 std::string check_case(const diff_case& c, uint64_t seed) {
   const machine start = random_start(c, seed);
-  prepare_memory(pristine, c, seed);
+  prepare_memory(diff_pristine, c, seed);
   prepare_memory(native_mem, c, seed);
   prepare_memory(interp_mem, c, seed);
-  live = &native_mem;
+  diff_live = &native_mem;
   const native_result n = run_native(c, start);
-  live = &interp_mem;
+  diff_live = &interp_mem;
   const interp_result i = run_interp(start, n.instructions);
   std::string why;
   if (std::memcmp(&n.end, &i.end, sizeof n.end) != 0)

@@ -1,0 +1,47 @@
+// A bus of plain sparse memory for the translation tests: the page tables
+// stay empty unless a test maps a page, so every access of a routine takes
+// a slow path, and the interpreter runs with its replay hooks; both land in
+// the same access log of the live memory.
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+#include "diff_case.h"
+
+struct diff_access {
+  bool write;
+  int size;
+  uint32_t address;
+  uint32_t value;
+  bool operator==(const diff_access&) const = default;
+};
+
+struct diff_memory {
+  uint64_t salt = 0;
+  std::unordered_map<uint32_t, uint8_t> written;
+  std::vector<diff_access> log;
+  // Unwritten bytes derive from the salt: a quarter zeros and an eighth
+  // ones, so that zero results and carries out of all-ones are common.
+  uint8_t get(uint32_t a) const {
+    a &= 0xFFFFFF;
+    auto it = written.find(a);
+    if (it != written.end()) return it->second;
+    const uint64_t h = diff_mix(salt ^ a);
+    const uint32_t pick = (uint32_t)h & 7;
+    return pick < 2 ? 0 : pick == 2 ? 0xFF : (uint8_t)(h >> 56);
+  }
+  void put(uint32_t a, uint8_t v) { written[a & 0xFFFFFF] = v; }
+  void put16(uint32_t a, uint16_t v) {
+    put(a, (uint8_t)(v >> 8));
+    put(a + 1, (uint8_t)v);
+  }
+  void reset(uint64_t new_salt) {
+    salt = new_salt;
+    written.clear();
+    log.clear();
+  }
+};
+
+// The memory that accesses reach now, and the one instruction fetches read.
+extern diff_memory* diff_live;
+extern diff_memory diff_pristine;
