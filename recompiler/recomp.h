@@ -76,6 +76,10 @@ struct recomp_program {
   long find(uint32_t address) const;
 };
 
+// Largest routine, in instructions: a larger group of connected code is
+// cut into several routines.
+constexpr uint32_t recomp_max_routine_insns = 1500;
+
 struct recomp_seeds {
   std::vector<uint32_t> addresses;  // miss list and any extra entry points
 };

@@ -251,20 +251,57 @@ recomp_program recomp_discover(const recomp_image& image, const recomp_seeds& se
   }
   std::sort(d.entries.begin(), d.entries.end());
   d.entries.erase(std::unique(d.entries.begin(), d.entries.end()), d.entries.end());
+  auto is_entry = [&](uint32_t a) { return std::binary_search(d.entries.begin(), d.entries.end(), a); };
 
-  // Routines in order of their first instruction; roots are the lowest index.
-  std::vector<long> routine_of_root(n, -1);
-  std::vector<long> routine_of(n, -1);
+  // A component too large for one function (the compiler's time grows
+  // faster than its size) is cut into consecutive pieces, at an entry once
+  // the piece is half full, else where it is full.
+  std::vector<uint32_t> current(n, UINT32_MAX), piece(n, UINT32_MAX);
+  std::vector<uint32_t> piece_size;
   for (size_t k = 0; k < n; k++) {
     if (!routable((long)k)) continue;
     uint32_t r = find_root(parent, (uint32_t)k);
-    if (routine_of_root[r] < 0) {
-      routine_of_root[r] = (long)program.routines.size();
+    uint32_t g = current[r];
+    if (g == UINT32_MAX || piece_size[g] >= recomp_max_routine_insns ||
+        (piece_size[g] >= recomp_max_routine_insns / 2 && is_entry(program.insns[k].address))) {
+      g = current[r] = (uint32_t)piece_size.size();
+      piece_size.push_back(0);
+    }
+    piece[k] = g;
+    piece_size[g]++;
+  }
+  // Control passing from one piece to another leaves the routine: its
+  // target becomes an entry.
+  size_t before_cuts = d.entries.size();
+  for (size_t k = 0; k < n; k++) {
+    if (!routable((long)k)) continue;
+    const translate_insn& i = program.insns[k];
+    for (uint32_t to : {i.target, i.next()}) {
+      bool passes = to == i.target ? (i.flow == TF_BRANCH || i.flow == TF_COND)
+                                   : (i.flow == TF_NEXT || i.flow == TF_COND);
+      long t = passes ? program.find(to) : -1;
+      if (routable(t) && piece[t] != piece[k] && find_root(parent, (uint32_t)t) == find_root(parent, (uint32_t)k))
+        d.entries.push_back(to);
+    }
+  }
+  if (d.entries.size() != before_cuts) {
+    std::sort(d.entries.begin(), d.entries.end());
+    d.entries.erase(std::unique(d.entries.begin(), d.entries.end()), d.entries.end());
+  }
+
+  // Routines in order of their first instruction.
+  std::vector<long> routine_of_piece(piece_size.size(), -1);
+  std::vector<long> routine_of(n, -1);
+  for (size_t k = 0; k < n; k++) {
+    if (!routable((long)k)) continue;
+    uint32_t g = piece[k];
+    if (routine_of_piece[g] < 0) {
+      routine_of_piece[g] = (long)program.routines.size();
       recomp_routine routine;
       routine.region = recomp_region_of(program.insns[k].address);
       program.routines.push_back(routine);
     }
-    routine_of[k] = routine_of_root[r];
+    routine_of[k] = routine_of_piece[g];
     program.routines[routine_of[k]].insn_addrs.push_back(program.insns[k].address);
   }
   for (uint32_t e : d.entries) {

@@ -159,6 +159,21 @@ TEST(RecompDiscover, AddressLoadedIntoTheRegisterARoutineCallsThrough) {
   EXPECT_TRUE(is_entry(p, 0x6010));  // the return address after jsr (a2)
 }
 
+TEST(RecompDiscover, LargeCodeIsCutIntoRoutinesJoinedByEntries) {
+  image_builder b;
+  const uint32_t count = 2 * recomp_max_routine_insns + 10;
+  for (uint32_t k = 0; k < count; k++) b.words(0x10000 + 2 * k, {0x4E71});  // nop ...
+  b.words(0x10000 + 2 * count, {0x60FE});                                    // bra.s to itself
+  b.words(0x10004, {0x6700, (uint16_t)(2 * count - 6)});  // beq.w from the start to the end
+  recomp_program p = discover(b, {0x10000});
+  ASSERT_EQ(p.routines.size(), 3u);
+  for (const recomp_routine& r : p.routines) {
+    EXPECT_LE(r.insn_addrs.size(), recomp_max_routine_insns);
+    EXPECT_EQ(r.entries.front(), r.insn_addrs.front());  // each piece starts at an entry
+  }
+  EXPECT_TRUE(is_entry(p, 0x10000 + 2 * count));  // the branch into the last piece
+}
+
 TEST(RecompDiscover, CodeRunningOffARegionAndSeedsOutsideTheRegions) {
   image_builder b;
   b.words(0x2FFFFE, {0x4EF9});          // jmp (xxx).L whose address words lie past the window

@@ -110,7 +110,8 @@ TEST_F(testcart_output, EveryAddressHandedToTheDispatcherIsAnEntry) {
       if ((i.flow == TF_NEXT || i.flow == TF_COND) && !inside(i.next())) handed.push_back(i.next());
       if ((i.words[0] & 0xFFF0) == 0x4E40) handed = {i.next()};  // TRAP: the handler returns there
       for (uint32_t h : handed) {
-        if (decodable(h)) EXPECT_GE(entry_routine(h), 0) << std::hex << a << " -> " << h;
+        if (!decodable(h)) continue;  // the interpreter takes it
+        EXPECT_GE(entry_routine(h), 0) << std::hex << a << " -> " << h;
       }
       if ((i.flow == TF_BRANCH || i.flow == TF_COND) && inside(i.target) && i.target <= a) {
         EXPECT_EQ(entry_routine(i.target), (long)r) << std::hex << "loop head " << i.target;
