@@ -57,6 +57,7 @@ struct pass_result {
   double seconds;         // CPU time of the timed frames
   uint64_t native;        // instructions run by routines in them
   uint64_t interpreted;   // instructions run by the fallback in them
+  uint64_t blocks;        // routine calls in them
 };
 
 audio_frame drained[4096];
@@ -66,7 +67,7 @@ pass_result run_pass(const entry_point* entries, uint64_t count, uint32_t interp
   exec_init(entries, count, interp_only_flag);
   io_reset(1);
   machine_reset();
-  pass_result r{0, 0, 0};
+  pass_result r{0, 0, 0, 0};
   for (int frame = 0; frame < warm_up_frames + timed_frames; frame++) {
     input_state input{};
     runtime_apply_script(frame, &input);
@@ -74,6 +75,7 @@ pass_result run_pass(const entry_point* entries, uint64_t count, uint32_t interp
     if (frame == warm_up_frames) {
       r.native = native_instructions;
       r.interpreted = interp_instructions;
+      r.blocks = native_blocks;
     }
     double start = cpu_seconds();
     run_frame_lines();
@@ -83,6 +85,7 @@ pass_result run_pass(const entry_point* entries, uint64_t count, uint32_t interp
   }
   r.native = native_instructions - r.native;
   r.interpreted = interp_instructions - r.interpreted;
+  r.blocks = native_blocks - r.blocks;
   return r;
 }
 
@@ -118,6 +121,8 @@ int main(int argc, char** argv) {
   std::printf("  recompiled:  %llu instructions (%.2f%% native) in %.3f s: %.1f M instructions/s, %.0f frames/s\n",
               (unsigned long long)native_work, share, native.seconds, native_ips / 1e6,
               timed_frames / native.seconds);
+  std::printf("               %llu routine calls, %.1f instructions per call\n", (unsigned long long)native.blocks,
+              native.blocks ? (double)native.native / (double)native.blocks : 0.0);
   std::printf("  interpreter: %llu instructions in %.3f s: %.1f M instructions/s, %.0f frames/s\n",
               (unsigned long long)counted.interpreted, interp.seconds, interp_ips / 1e6,
               timed_frames / interp.seconds);
