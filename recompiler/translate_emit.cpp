@@ -458,7 +458,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
       e.line("cpu_state.a[%u] = cpu_state.flag_s ? cpu_state.other_sp : cpu_state.a[7];", d.ry);
       return;
     case O_MOVE_FROM_SR:
-      e.line("const uint32_t v = gen_compose_sr();");
+      e.line("const uint32_t v = rc_compose_sr();");
       emit_write(e, d.dst, "v");
       return;
     case O_MOVE_TO_SR:
@@ -477,7 +477,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
     }
     case O_LOGIC_SR: {
       const char* op = d.sub == 0 ? "&" : d.sub == 1 ? "|" : "^";
-      e.line("cpu_set_sr((gen_compose_sr() %s 0x%04Xu) & 0xFFFFu);", op, d.imm16);
+      e.line("cpu_set_sr((rc_compose_sr() %s 0x%04Xu) & 0xFFFFu);", op, d.imm16);
       emit_exit(e, next);
       return;
     }

@@ -11,7 +11,9 @@
 // memory accesses and flag rules; the gen_* helpers are their out-of-line
 // forms, generated with the routines.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include "core/bus.h"
 #include "core/runtime.h"
 #include "exec/cpu_state.h"
@@ -48,8 +50,18 @@ uint32_t gen_compose_sr();
   return bus_read16_slow(a & 0xFFFFFE);
 }
 
-// High word first; the second word is looked up in its own page.
+// High word first; the second word is looked up in its own page. When both
+// words lie in one mapped page that is one lookup and one host access.
 [[gnu::always_inline]] inline uint32_t rc_read32(uint32_t a) {
+  if (__builtin_expect((a & 0xFFFE) != 0xFFFE, 1)) {
+    const uint8_t* p = read_pages[(a >> 16) & 0xFF];
+    if (__builtin_expect(p != nullptr, 1)) {
+      uint32_t v;
+      std::memcpy(&v, p + (a & 0xFFFE), 4);
+      if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+      return v;
+    }
+  }
   const uint32_t high = rc_read16(a);
   return high << 16 | rc_read16(a + 2);
 }
@@ -63,16 +75,35 @@ uint32_t gen_compose_sr();
   bus_write8_slow(a & 0xFFFFFF, v & 0xFF);
 }
 
+// Word stores go through a 16-bit type (the offset is always even, and
+// pages are at least 2-aligned): unlike a byte store, it cannot change
+// cpu_state or the clocks, so the compiler keeps them in registers across it.
+typedef uint16_t rc_page_word;
+typedef uint32_t __attribute__((aligned(2))) rc_page_long;
+
 [[gnu::always_inline]] inline void rc_write16(uint32_t a, uint32_t v) {
   uint8_t* p = write_pages[(a >> 16) & 0xFF];
   if (__builtin_expect(p != nullptr, 1)) {
-    bus_store_be16(p + (a & 0xFFFE), v);
+    uint16_t w = (uint16_t)v;
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap16(w);
+    *reinterpret_cast<rc_page_word*>(p + (a & 0xFFFE)) = w;
     return;
   }
   bus_write16_slow(a & 0xFFFFFE, v & 0xFFFF);
 }
 
+// High word first; one lookup and one host store when both words lie in
+// one mapped page.
 [[gnu::always_inline]] inline void rc_write32(uint32_t a, uint32_t v) {
+  if (__builtin_expect((a & 0xFFFE) != 0xFFFE, 1)) {
+    uint8_t* p = write_pages[(a >> 16) & 0xFF];
+    if (__builtin_expect(p != nullptr, 1)) {
+      uint32_t l = v;
+      if constexpr (std::endian::native == std::endian::little) l = __builtin_bswap32(l);
+      *reinterpret_cast<rc_page_long*>(p + (a & 0xFFFE)) = l;
+      return;
+    }
+  }
   rc_write16(a, v >> 16);
   rc_write16(a + 2, v & 0xFFFF);
 }
@@ -80,9 +111,21 @@ uint32_t gen_compose_sr();
 // Long write to a predecremented address register: low word first, at the
 // higher address.
 [[gnu::always_inline]] inline void rc_write32_pd(uint32_t a, uint32_t v) {
+  if (__builtin_expect((a & 0xFFFE) != 0xFFFE, 1)) {
+    uint8_t* p = write_pages[(a >> 16) & 0xFF];
+    if (__builtin_expect(p != nullptr, 1)) {
+      uint32_t l = v;
+      if constexpr (std::endian::native == std::endian::little) l = __builtin_bswap32(l);
+      *reinterpret_cast<rc_page_long*>(p + (a & 0xFFFE)) = l;
+      return;
+    }
+  }
   rc_write16(a + 2, v & 0xFFFF);
   rc_write16(a, v >> 16);
 }
+
+// The status register as cpu_compose_sr makes it.
+[[gnu::always_inline]] inline uint32_t rc_compose_sr() { return cpu_compose_sr(); }
 
 // ---- Registers and sizes (SZ in bytes: 1, 2, 4) ---------------------------
 
