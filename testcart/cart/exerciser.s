@@ -2,15 +2,18 @@
 | families, addressing modes, exceptions, status register, USP and STOP.
 | Every expected value is known by construction or worked out by hand in
 | the comment beside it. Each check is one numbered case (numbered in
-| source order from 1); the C part adds its own cases from 500 on. A run
+| source order from 1, and from 601 in the table of ALU forms at the end);
+| the C part adds its own cases from 500 on. A run
 | ends by publishing the counts in the result record (cart.inc).
         .include "cart.inc"
 
         .set    CASE_N, 0
+        .set    CASE_TOTAL, 0
 
 | Checks a long: actual (any operand not relative to sp) against a constant.
         .macro  CHK actual, expect
         .set    CASE_N, CASE_N + 1
+        .set    CASE_TOTAL, CASE_TOTAL + 1
         move.l  \actual,-(sp)
         move.l  #\expect,-(sp)
         move.w  #CASE_N,-(sp)
@@ -20,6 +23,7 @@
 | Checks a word: the word operand, zero-extended, against a constant.
         .macro  CHKW actual, expect
         .set    CASE_N, CASE_N + 1
+        .set    CASE_TOTAL, CASE_TOTAL + 1
         move.w  \actual,-(sp)
         clr.w   -(sp)
         move.l  #\expect,-(sp)
@@ -30,6 +34,7 @@
 | Checks the condition codes X N Z V C (under a mask) right now.
         .macro  CCR expect, mask=0x1F
         .set    CASE_N, CASE_N + 1
+        .set    CASE_TOTAL, CASE_TOTAL + 1
         move.w  sr,-(sp)
         andi.w  #\mask,(sp)
         clr.w   -(sp)
@@ -89,6 +94,7 @@ exerciser_run:
         bsr.w   ex_system
         bsr.w   ex_paths
         bsr.w   ex_forms
+        bsr.w   ex_alu
         jsr     (c_checks).l
         move.l  (EX_PASS).l,(RES_PASSED).l
         move.l  (EX_FAIL).l,(RES_FAILED).l
@@ -1368,6 +1374,647 @@ ex_jump_absw:
         CHK     d0, 0
         rts
 
+| ---- the ALU families in every size, on registers and memory ----
+| One case each for the result and the condition codes; numbered from 601
+| so that the C checks keep 500-599.
+        .set    CASE_N, 600
+ex_alu:
+        lea     (EX_BUF).l,a0
+        | Register to register: D1 into D0 (whose other bits must survive)
+        move.l  #0x55AA557F,d0
+        move.l  #0x1,d1
+        move.w  #0x0,ccr
+        add.b   d1,d0                    | 0x7F + 0x1, none in: N V
+        CCR     0xA
+        CHK     d0, 0x55AA5580
+        move.l  #0x55AA8000,d0
+        move.l  #0x8000,d1
+        move.w  #0x0,ccr
+        add.w   d1,d0                    | 0x8000 + 0x8000, none in: X Z V C
+        CCR     0x17
+        CHK     d0, 0x55AA0000
+        move.l  #0x55AA5580,d0
+        move.l  #0x1,d1
+        move.w  #0x0,ccr
+        sub.b   d1,d0                    | 0x80 - 0x1, none in: V
+        CCR     0x2
+        CHK     d0, 0x55AA557F
+        move.l  #0x55AA0000,d0
+        move.l  #0x1,d1
+        move.w  #0x0,ccr
+        sub.w   d1,d0                    | 0x0 - 0x1, none in: X N C
+        CCR     0x19
+        CHK     d0, 0x55AAFFFF
+        move.l  #0x55AA557F,d0
+        move.l  #0x80,d1
+        move.w  #0x10,ccr
+        cmp.b   d1,d0                    | 0x7F cmp 0x80, X in: X N V C
+        CCR     0x1B
+        CHK     d0, 0x55AA557F
+        move.l  #0x55AA1234,d0
+        move.l  #0x1234,d1
+        move.w  #0x0,ccr
+        cmp.w   d1,d0                    | 0x1234 cmp 0x1234, none in: Z
+        CCR     0x4
+        CHK     d0, 0x55AA1234
+        move.l  #0x55AA55F0,d0
+        move.l  #0xF,d1
+        move.w  #0x1F,ccr
+        and.b   d1,d0                    | 0xF0 & 0xF, X N Z V C in: X Z
+        CCR     0x14
+        CHK     d0, 0x55AA5500
+        move.l  #0x55AAFFFF,d0
+        move.l  #0x8001,d1
+        move.w  #0x0,ccr
+        and.w   d1,d0                    | 0xFFFF & 0x8001, none in: N
+        CCR     0x8
+        CHK     d0, 0x55AA8001
+        move.l  #0x55AA5500,d0
+        move.l  #0x80,d1
+        move.w  #0x0,ccr
+        or.b    d1,d0                    | 0x0 | 0x80, none in: N
+        CCR     0x8
+        CHK     d0, 0x55AA5580
+        move.l  #0x0,d0
+        move.l  #0x0,d1
+        move.w  #0x10,ccr
+        or.l    d1,d0                    | 0x0 | 0x0, X in: X Z
+        CCR     0x14
+        CHK     d0, 0x0
+        move.l  #0x55AA550F,d0
+        move.l  #0xFF,d1
+        move.w  #0x0,ccr
+        eor.b   d1,d0                    | 0xF ^ 0xFF, none in: N
+        CCR     0x8
+        CHK     d0, 0x55AA55F0
+        move.l  #0x55AAFFFF,d0
+        move.l  #0xFFFF,d1
+        move.w  #0x0,ccr
+        eor.w   d1,d0                    | 0xFFFF ^ 0xFFFF, none in: Z
+        CCR     0x4
+        CHK     d0, 0x55AA0000
+        move.l  #0x55AA557F,d0
+        move.l  #0x80,d1
+        move.w  #0x14,ccr
+        addx.b  d1,d0                    | 0x7F + X + 0x80, X Z in: X Z C
+        CCR     0x15
+        CHK     d0, 0x55AA5500
+        move.l  #0x55AA0000,d0
+        move.l  #0xFFFF,d1
+        move.w  #0x14,ccr
+        addx.w  d1,d0                    | 0x0 + X + 0xFFFF, X Z in: X Z C
+        CCR     0x15
+        CHK     d0, 0x55AA0000
+        move.l  #0x55AA5500,d0
+        move.l  #0x0,d1
+        move.w  #0x14,ccr
+        subx.b  d1,d0                    | 0x0 - X - 0x0, X Z in: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA55FF
+        move.l  #0x55AA8000,d0
+        move.l  #0x1,d1
+        move.w  #0x0,ccr
+        subx.w  d1,d0                    | 0x8000 - X - 0x1, none in: V
+        CCR     0x2
+        CHK     d0, 0x55AA7FFF
+        | The same with the destination in memory (the first bytes of the long at (a0))
+        move.l  #0x7F223344,(a0)
+        move.l  #0x1,d1
+        move.w  #0x0,ccr
+        add.b   d1,(a0)                  | 0x7F add 0x1, none in: N V
+        CCR     0xA
+        CHK     (a0), 0x80223344
+        move.l  #0x80003344,(a0)
+        move.l  #0x8000,d1
+        move.w  #0x0,ccr
+        add.w   d1,(a0)                  | 0x8000 add 0x8000, none in: X Z V C
+        CCR     0x17
+        CHK     (a0), 0x3344
+        move.l  #0x80223344,(a0)
+        move.l  #0x1,d1
+        move.w  #0x0,ccr
+        sub.b   d1,(a0)                  | 0x80 sub 0x1, none in: V
+        CCR     0x2
+        CHK     (a0), 0x7F223344
+        move.l  #0x3344,(a0)
+        move.l  #0x1,d1
+        move.w  #0x0,ccr
+        sub.w   d1,(a0)                  | 0x0 sub 0x1, none in: X N C
+        CCR     0x19
+        CHK     (a0), 0xFFFF3344
+        move.l  #0xF0223344,(a0)
+        move.l  #0xF,d1
+        move.w  #0x1F,ccr
+        and.b   d1,(a0)                  | 0xF0 and 0xF, X N Z V C in: X Z
+        CCR     0x14
+        CHK     (a0), 0x223344
+        move.l  #0xFFFF3344,(a0)
+        move.l  #0x8001,d1
+        move.w  #0x0,ccr
+        and.w   d1,(a0)                  | 0xFFFF and 0x8001, none in: N
+        CCR     0x8
+        CHK     (a0), 0x80013344
+        move.l  #0x223344,(a0)
+        move.l  #0x80,d1
+        move.w  #0x0,ccr
+        or.b    d1,(a0)                  | 0x0 or 0x80, none in: N
+        CCR     0x8
+        CHK     (a0), 0x80223344
+        move.l  #0x0,(a0)
+        move.l  #0x0,d1
+        move.w  #0x10,ccr
+        or.l    d1,(a0)                  | 0x0 or 0x0, X in: X Z
+        CCR     0x14
+        CHK     (a0), 0x0
+        move.l  #0xF223344,(a0)
+        move.l  #0xFF,d1
+        move.w  #0x0,ccr
+        eor.b   d1,(a0)                  | 0xF eor 0xFF, none in: N
+        CCR     0x8
+        CHK     (a0), 0xF0223344
+        move.l  #0xFFFF3344,(a0)
+        move.l  #0xFFFF,d1
+        move.w  #0x0,ccr
+        eor.w   d1,(a0)                  | 0xFFFF eor 0xFFFF, none in: Z
+        CCR     0x4
+        CHK     (a0), 0x3344
+        move.l  #0x7F223344,(a0)
+        move.l  #0x80000000,4(a0)
+        lea     5(a0),a1
+        lea     1(a0),a2
+        move.w  #0x14,ccr
+        addx.b  -(a1),-(a2)              | 0x7F addx 0x80, X Z in: X Z C
+        CCR     0x15
+        CHK     (a0), 0x223344
+        move.l  #0x3344,(a0)
+        move.l  #0xFFFF0000,4(a0)
+        lea     6(a0),a1
+        lea     2(a0),a2
+        move.w  #0x14,ccr
+        addx.w  -(a1),-(a2)              | 0x0 addx 0xFFFF, X Z in: X Z C
+        CCR     0x15
+        CHK     (a0), 0x3344
+        move.l  #0x223344,(a0)
+        move.l  #0x0,4(a0)
+        lea     5(a0),a1
+        lea     1(a0),a2
+        move.w  #0x14,ccr
+        subx.b  -(a1),-(a2)              | 0x0 subx 0x0, X Z in: X N C
+        CCR     0x19
+        CHK     (a0), 0xFF223344
+        move.l  #0x80003344,(a0)
+        move.l  #0x10000,4(a0)
+        lea     6(a0),a1
+        lea     2(a0),a2
+        move.w  #0x0,ccr
+        subx.w  -(a1),-(a2)              | 0x8000 subx 0x1, none in: V
+        CCR     0x2
+        CHK     (a0), 0x7FFF3344
+        | Memory source into a register
+        move.l  #0x1223344,(a0)
+        move.l  #0x55AA557F,d0
+        move.w  #0x0,ccr
+        add.b   (a0),d0                  | 0x7F add 0x1, none in: N V
+        CCR     0xA
+        CHK     d0, 0x55AA5580
+        move.l  #0x80003344,(a0)
+        move.l  #0x55AA8000,d0
+        move.w  #0x0,ccr
+        add.w   (a0),d0                  | 0x8000 add 0x8000, none in: X Z V C
+        CCR     0x17
+        CHK     d0, 0x55AA0000
+        move.l  #0x1223344,(a0)
+        move.l  #0x55AA5580,d0
+        move.w  #0x0,ccr
+        sub.b   (a0),d0                  | 0x80 sub 0x1, none in: V
+        CCR     0x2
+        CHK     d0, 0x55AA557F
+        move.l  #0x13344,(a0)
+        move.l  #0x55AA0000,d0
+        move.w  #0x0,ccr
+        sub.w   (a0),d0                  | 0x0 sub 0x1, none in: X N C
+        CCR     0x19
+        CHK     d0, 0x55AAFFFF
+        move.l  #0x80223344,(a0)
+        move.l  #0x55AA557F,d0
+        move.w  #0x10,ccr
+        cmp.b   (a0),d0                  | 0x7F cmp 0x80, X in: X N V C
+        CCR     0x1B
+        CHK     d0, 0x55AA557F
+        move.l  #0x12343344,(a0)
+        move.l  #0x55AA1234,d0
+        move.w  #0x0,ccr
+        cmp.w   (a0),d0                  | 0x1234 cmp 0x1234, none in: Z
+        CCR     0x4
+        CHK     d0, 0x55AA1234
+        move.l  #0xF223344,(a0)
+        move.l  #0x55AA55F0,d0
+        move.w  #0x1F,ccr
+        and.b   (a0),d0                  | 0xF0 and 0xF, X N Z V C in: X Z
+        CCR     0x14
+        CHK     d0, 0x55AA5500
+        move.l  #0x80013344,(a0)
+        move.l  #0x55AAFFFF,d0
+        move.w  #0x0,ccr
+        and.w   (a0),d0                  | 0xFFFF and 0x8001, none in: N
+        CCR     0x8
+        CHK     d0, 0x55AA8001
+        move.l  #0x80223344,(a0)
+        move.l  #0x55AA5500,d0
+        move.w  #0x0,ccr
+        or.b    (a0),d0                  | 0x0 or 0x80, none in: N
+        CCR     0x8
+        CHK     d0, 0x55AA5580
+        move.l  #0x0,(a0)
+        move.l  #0x0,d0
+        move.w  #0x10,ccr
+        or.l    (a0),d0                  | 0x0 or 0x0, X in: X Z
+        CCR     0x14
+        CHK     d0, 0x0
+        | One operand, in a register and in memory
+        move.l  #0x55AA5580,d0
+        move.w  #0x0,ccr
+        neg.b   d0                       | neg of 0x80, none in: X N V C
+        CCR     0x1B
+        CHK     d0, 0x55AA5580
+        move.l  #0x80223344,(a0)
+        move.w  #0x0,ccr
+        neg.b   (a0)
+        CCR     0x1B
+        CHK     (a0), 0x80223344
+        move.l  #0x55AA0000,d0
+        move.w  #0x1F,ccr
+        neg.w   d0                       | neg of 0x0, X N Z V C in: Z
+        CCR     0x4
+        CHK     d0, 0x55AA0000
+        move.l  #0x3344,(a0)
+        move.w  #0x1F,ccr
+        neg.w   (a0)
+        CCR     0x4
+        CHK     (a0), 0x3344
+        move.l  #0x55AA5500,d0
+        move.w  #0x14,ccr
+        negx.b  d0                       | negx of 0x0, X Z in: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA55FF
+        move.l  #0x223344,(a0)
+        move.w  #0x14,ccr
+        negx.b  (a0)
+        CCR     0x19
+        CHK     (a0), 0xFF223344
+        move.l  #0x55AA0001,d0
+        move.w  #0x10,ccr
+        negx.w  d0                       | negx of 0x1, X in: X N C
+        CCR     0x19
+        CHK     d0, 0x55AAFFFE
+        move.l  #0x13344,(a0)
+        move.w  #0x10,ccr
+        negx.w  (a0)
+        CCR     0x19
+        CHK     (a0), 0xFFFE3344
+        move.l  #0x0,d0
+        move.w  #0x4,ccr
+        negx.l  d0                       | negx of 0x0, Z in: Z
+        CCR     0x4
+        CHK     d0, 0x0
+        move.l  #0x0,(a0)
+        move.w  #0x4,ccr
+        negx.l  (a0)
+        CCR     0x4
+        CHK     (a0), 0x0
+        move.l  #0x55AAFFFF,d0
+        move.w  #0x10,ccr
+        not.w   d0                       | not of 0xFFFF, X in: X Z
+        CCR     0x14
+        CHK     d0, 0x55AA0000
+        move.l  #0xFFFF3344,(a0)
+        move.w  #0x10,ccr
+        not.w   (a0)
+        CCR     0x14
+        CHK     (a0), 0x3344
+        move.l  #0x55AA5580,d0
+        move.w  #0x1F,ccr
+        tst.b   d0                       | tst of 0x80, X N Z V C in: X N
+        CCR     0x18
+        CHK     d0, 0x55AA5580
+        move.l  #0x80223344,(a0)
+        move.w  #0x1F,ccr
+        tst.b   (a0)
+        CCR     0x18
+        CHK     (a0), 0x80223344
+        move.l  #0x55AA0000,d0
+        move.w  #0x0,ccr
+        tst.w   d0                       | tst of 0x0, none in: Z
+        CCR     0x4
+        CHK     d0, 0x55AA0000
+        move.l  #0x3344,(a0)
+        move.w  #0x0,ccr
+        tst.w   (a0)
+        CCR     0x4
+        CHK     (a0), 0x3344
+        | Every shift and rotate by a register count, in every size; and by 8
+        moveq   #3,d1
+        move.l  #0x55AA5521,d0
+        move.w  #0x10,ccr
+        asl.b   d1,d0                    | 0x21 by 3, X 1: X V C
+        CCR     0x13
+        CHK     d0, 0x55AA5508
+        moveq   #17,d1
+        move.l  #0x55AA8000,d0
+        move.w  #0x10,ccr
+        asl.w   d1,d0                    | 0x8000 by 17, X 1: Z V
+        CCR     0x6
+        CHK     d0, 0x55AA0000
+        moveq   #1,d1
+        move.l  #0x40000000,d0
+        move.w  #0x10,ccr
+        asl.l   d1,d0                    | 0x40000000 by 1, X 1: N V
+        CCR     0xA
+        CHK     d0, 0x80000000
+        moveq   #3,d1
+        move.l  #0x55AA5581,d0
+        move.w  #0x10,ccr
+        asr.b   d1,d0                    | 0x81 by 3, X 1: N
+        CCR     0x8
+        CHK     d0, 0x55AA55F0
+        moveq   #20,d1
+        move.l  #0x55AA8000,d0
+        move.w  #0x10,ccr
+        asr.w   d1,d0                    | 0x8000 by 20, X 1: X N C
+        CCR     0x19
+        CHK     d0, 0x55AAFFFF
+        moveq   #4,d1
+        move.l  #0x7FFFFFF8,d0
+        move.w  #0x10,ccr
+        asr.l   d1,d0                    | 0x7FFFFFF8 by 4, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x7FFFFFF
+        moveq   #1,d1
+        move.l  #0x55AA5580,d0
+        move.w  #0x10,ccr
+        lsl.b   d1,d0                    | 0x80 by 1, X 1: X Z C
+        CCR     0x15
+        CHK     d0, 0x55AA5500
+        moveq   #16,d1
+        move.l  #0x55AA0001,d0
+        move.w  #0x10,ccr
+        lsl.w   d1,d0                    | 0x1 by 16, X 1: X Z C
+        CCR     0x15
+        CHK     d0, 0x55AA0000
+        moveq   #4,d1
+        move.l  #0x1000000F,d0
+        move.w  #0x10,ccr
+        lsl.l   d1,d0                    | 0x1000000F by 4, X 1: X C
+        CCR     0x11
+        CHK     d0, 0xF0
+        moveq   #8,d1
+        move.l  #0x55AA5580,d0
+        move.w  #0x10,ccr
+        lsr.b   d1,d0                    | 0x80 by 8, X 1: X Z C
+        CCR     0x15
+        CHK     d0, 0x55AA5500
+        moveq   #3,d1
+        move.l  #0x55AA8005,d0
+        move.w  #0x10,ccr
+        lsr.w   d1,d0                    | 0x8005 by 3, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x55AA1000
+        moveq   #31,d1
+        move.l  #0x80000000,d0
+        move.w  #0x10,ccr
+        lsr.l   d1,d0                    | 0x80000000 by 31, X 1: none
+        CCR     0x0
+        CHK     d0, 0x1
+        moveq   #9,d1
+        move.l  #0x55AA5581,d0
+        move.w  #0x10,ccr
+        rol.b   d1,d0                    | 0x81 by 9, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x55AA5503
+        moveq   #4,d1
+        move.l  #0x55AA1234,d0
+        move.w  #0x10,ccr
+        rol.w   d1,d0                    | 0x1234 by 4, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x55AA2341
+        moveq   #36,d1
+        move.l  #0x80000001,d0
+        move.w  #0x10,ccr
+        rol.l   d1,d0                    | 0x80000001 by 36, X 1: X
+        CCR     0x10
+        CHK     d0, 0x18
+        moveq   #1,d1
+        move.l  #0x55AA5501,d0
+        move.w  #0x10,ccr
+        ror.b   d1,d0                    | 0x1 by 1, X 1: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA5580
+        moveq   #16,d1
+        move.l  #0x55AA8001,d0
+        move.w  #0x10,ccr
+        ror.w   d1,d0                    | 0x8001 by 16, X 1: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA8001
+        moveq   #8,d1
+        move.l  #0x12345678,d0
+        move.w  #0x10,ccr
+        ror.l   d1,d0                    | 0x12345678 by 8, X 1: X
+        CCR     0x10
+        CHK     d0, 0x78123456
+        moveq   #1,d1
+        move.l  #0x55AA5580,d0
+        move.w  #0x0,ccr
+        roxl.b  d1,d0                    | 0x80 by 1, X 0: X Z C
+        CCR     0x15
+        CHK     d0, 0x55AA5500
+        moveq   #1,d1
+        move.l  #0x55AA5580,d0
+        move.w  #0x10,ccr
+        roxl.b  d1,d0                    | 0x80 by 1, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x55AA5501
+        moveq   #17,d1
+        move.l  #0x55AA0001,d0
+        move.w  #0x0,ccr
+        roxl.w  d1,d0                    | 0x1 by 17, X 0: none
+        CCR     0x0
+        CHK     d0, 0x55AA0001
+        moveq   #17,d1
+        move.l  #0x55AA0001,d0
+        move.w  #0x10,ccr
+        roxl.w  d1,d0                    | 0x1 by 17, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x55AA0001
+        moveq   #2,d1
+        move.l  #0x80000000,d0
+        move.w  #0x0,ccr
+        roxl.l  d1,d0                    | 0x80000000 by 2, X 0: none
+        CCR     0x0
+        CHK     d0, 0x1
+        moveq   #2,d1
+        move.l  #0x80000000,d0
+        move.w  #0x10,ccr
+        roxl.l  d1,d0                    | 0x80000000 by 2, X 1: none
+        CCR     0x0
+        CHK     d0, 0x3
+        moveq   #10,d1
+        move.l  #0x55AA5501,d0
+        move.w  #0x0,ccr
+        roxr.b  d1,d0                    | 0x1 by 10, X 0: X Z C
+        CCR     0x15
+        CHK     d0, 0x55AA5500
+        moveq   #10,d1
+        move.l  #0x55AA5501,d0
+        move.w  #0x10,ccr
+        roxr.b  d1,d0                    | 0x1 by 10, X 1: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA5580
+        moveq   #1,d1
+        move.l  #0x55AA0001,d0
+        move.w  #0x0,ccr
+        roxr.w  d1,d0                    | 0x1 by 1, X 0: X Z C
+        CCR     0x15
+        CHK     d0, 0x55AA0000
+        moveq   #1,d1
+        move.l  #0x55AA0001,d0
+        move.w  #0x10,ccr
+        roxr.w  d1,d0                    | 0x1 by 1, X 1: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA8000
+        moveq   #33,d1
+        move.l  #0x1,d0
+        move.w  #0x0,ccr
+        roxr.l  d1,d0                    | 0x1 by 33, X 0: none
+        CCR     0x0
+        CHK     d0, 0x1
+        moveq   #33,d1
+        move.l  #0x1,d0
+        move.w  #0x10,ccr
+        roxr.l  d1,d0                    | 0x1 by 33, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x1
+        move.l  #0x55AA55A5,d0
+        move.w  #0x10,ccr
+        asl.b   #8,d0                    | 0xA5 by 8, X 1: X Z V C
+        CCR     0x17
+        CHK     d0, 0x55AA5500
+        move.l  #0x55AAA55A,d0
+        move.w  #0x10,ccr
+        asl.w   #8,d0                    | 0xA55A by 8, X 1: X V C
+        CCR     0x13
+        CHK     d0, 0x55AA5A00
+        move.l  #0x8000A5A5,d0
+        move.w  #0x10,ccr
+        asl.l   #8,d0                    | 0x8000A5A5 by 8, X 1: V
+        CCR     0x2
+        CHK     d0, 0xA5A500
+        move.l  #0x55AA55A5,d0
+        move.w  #0x10,ccr
+        asr.b   #8,d0                    | 0xA5 by 8, X 1: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA55FF
+        move.l  #0x55AAA55A,d0
+        move.w  #0x10,ccr
+        asr.w   #8,d0                    | 0xA55A by 8, X 1: N
+        CCR     0x8
+        CHK     d0, 0x55AAFFA5
+        move.l  #0x8000A5A5,d0
+        move.w  #0x10,ccr
+        asr.l   #8,d0                    | 0x8000A5A5 by 8, X 1: X N C
+        CCR     0x19
+        CHK     d0, 0xFF8000A5
+        move.l  #0x55AA55A5,d0
+        move.w  #0x10,ccr
+        lsl.b   #8,d0                    | 0xA5 by 8, X 1: X Z C
+        CCR     0x15
+        CHK     d0, 0x55AA5500
+        move.l  #0x55AAA55A,d0
+        move.w  #0x10,ccr
+        lsl.w   #8,d0                    | 0xA55A by 8, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x55AA5A00
+        move.l  #0x8000A5A5,d0
+        move.w  #0x10,ccr
+        lsl.l   #8,d0                    | 0x8000A5A5 by 8, X 1: none
+        CCR     0x0
+        CHK     d0, 0xA5A500
+        move.l  #0x55AA55A5,d0
+        move.w  #0x10,ccr
+        lsr.b   #8,d0                    | 0xA5 by 8, X 1: X Z C
+        CCR     0x15
+        CHK     d0, 0x55AA5500
+        move.l  #0x55AAA55A,d0
+        move.w  #0x10,ccr
+        lsr.w   #8,d0                    | 0xA55A by 8, X 1: none
+        CCR     0x0
+        CHK     d0, 0x55AA00A5
+        move.l  #0x8000A5A5,d0
+        move.w  #0x10,ccr
+        lsr.l   #8,d0                    | 0x8000A5A5 by 8, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x8000A5
+        move.l  #0x55AA55A5,d0
+        move.w  #0x10,ccr
+        rol.b   #8,d0                    | 0xA5 by 8, X 1: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA55A5
+        move.l  #0x55AAA55A,d0
+        move.w  #0x10,ccr
+        rol.w   #8,d0                    | 0xA55A by 8, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x55AA5AA5
+        move.l  #0x8000A5A5,d0
+        move.w  #0x10,ccr
+        rol.l   #8,d0                    | 0x8000A5A5 by 8, X 1: X
+        CCR     0x10
+        CHK     d0, 0xA5A580
+        move.l  #0x55AA55A5,d0
+        move.w  #0x10,ccr
+        ror.b   #8,d0                    | 0xA5 by 8, X 1: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA55A5
+        move.l  #0x55AAA55A,d0
+        move.w  #0x10,ccr
+        ror.w   #8,d0                    | 0xA55A by 8, X 1: X
+        CCR     0x10
+        CHK     d0, 0x55AA5AA5
+        move.l  #0x8000A5A5,d0
+        move.w  #0x10,ccr
+        ror.l   #8,d0                    | 0x8000A5A5 by 8, X 1: X N C
+        CCR     0x19
+        CHK     d0, 0xA58000A5
+        move.l  #0x55AA55A5,d0
+        move.w  #0x10,ccr
+        roxl.b  #8,d0                    | 0xA5 by 8, X 1: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA55D2
+        move.l  #0x55AAA55A,d0
+        move.w  #0x10,ccr
+        roxl.w  #8,d0                    | 0xA55A by 8, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x55AA5AD2
+        move.l  #0x8000A5A5,d0
+        move.w  #0x10,ccr
+        roxl.l  #8,d0                    | 0x8000A5A5 by 8, X 1: none
+        CCR     0x0
+        CHK     d0, 0xA5A5C0
+        move.l  #0x55AA55A5,d0
+        move.w  #0x10,ccr
+        roxr.b  #8,d0                    | 0xA5 by 8, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x55AA554B
+        move.l  #0x55AAA55A,d0
+        move.w  #0x10,ccr
+        roxr.w  #8,d0                    | 0xA55A by 8, X 1: N
+        CCR     0x8
+        CHK     d0, 0x55AAB5A5
+        move.l  #0x8000A5A5,d0
+        move.w  #0x10,ccr
+        roxr.l  #8,d0                    | 0x8000A5A5 by 8, X 1: X C
+        CCR     0x11
+        CHK     d0, 0x4B8000A5
+        rts
+
         .globl  ex_case_count
 ex_case_count:
-        .long   CASE_N
+        .long   CASE_TOTAL
