@@ -1372,6 +1372,95 @@ ex_jump_d16:
         moveq   #-2,d0
 ex_jump_absw:
         CHK     d0, 0
+        | The stack pointer as an operand: LINK and UNLK on A7, PEA (A7),
+        | MOVE.B (A7)+ and CMPM.B (A7)+,(A7)+ stepping it by two
+        movea.l sp,a1
+        link    a7,#-8                          | pushes the decremented A7
+        move.l  8(sp),d0
+        move.l  sp,d1
+        lea     12(sp),sp
+        sub.l   a1,d0
+        sub.l   a1,d1
+        CHK     d0, 0xFFFFFFFC
+        CHK     d1, 0xFFFFFFF4
+        movea.l sp,a1
+        move.l  a1,-(sp)
+        unlk    a7                              | A7 := the long at A7
+        suba.l  sp,a1
+        CHK     a1, 0
+        movea.l sp,a1
+        pea     (sp)                            | the value from before the push
+        move.l  (sp)+,d0
+        sub.l   a1,d0
+        CHK     d0, 0
+        movea.l sp,a1
+        move.w  #0xAB00,-(sp)
+        moveq   #0,d0
+        move.b  (sp)+,d0
+        suba.l  sp,a1
+        CHK     d0, 0xAB
+        CHK     a1, 0
+        movea.l sp,a1
+        move.w  #0x0300,-(sp)
+        move.w  #0x0500,-(sp)
+        move.w  #0,ccr
+        cmpm.b  (sp)+,(sp)+                     | 0x03 - 0x05
+        CCR     0x09                            | N C
+        suba.l  sp,a1
+        CHK     a1, 0
+        | MOVEM with the address register in the list
+        lea     (EX_BUF+16).l,a2
+        moveq   #7,d0
+        movem.w d0/a2,-(a2)                     | A2 stored as it was before
+        CHK     a2, EX_BUF+12
+        CHKW    (EX_BUF+12).l, 7
+        CHKW    (EX_BUF+14).l, (EX_BUF+16) & 0xFFFF
+        lea     (EX_BUF).l,a1
+        move.l  #0x80011234,(a1)
+        movem.w (a1)+,d0/a1                     | the increment wins over the load
+        CHK     d0, 0xFFFF8001
+        CHK     a1, EX_BUF+4
+        | BSET and BCHG on a register with bit numbers past 7 (modulo 32)
+        moveq   #0,d0
+        moveq   #20,d1
+        bset    d1,d0
+        moveq   #40,d1
+        bchg    d1,d0                           | bit 8
+        CHK     d0, 0x00100100
+        | NBCD of zero, without and with X
+        moveq   #0,d0
+        move.w  #0x04,ccr
+        nbcd    d0                              | zero: Z kept, no borrow
+        CCR     0x04, 0x15
+        CHK     d0, 0
+        move.w  #0x14,ccr
+        nbcd    d0                              | 0 - 0 - 1 = 99, borrowing
+        CCR     0x11, 0x15
+        CHK     d0, 0x99
+        | Longs across the end of a 64 KB page, each word in its own page:
+        | read from the program ROM, written in work RAM (0x110000 is
+        | 0x100000 again) and put back
+        move.w  (0x00FFFE).l,d1
+        swap    d1
+        move.w  (0x010000).l,d1
+        move.l  (0x00FFFE).l,d0
+        sub.l   d1,d0
+        CHK     d0, 0
+        move.l  (0x10FFFE).l,d2
+        move.w  (0x10FFFE).l,d3
+        swap    d3
+        move.w  (0x100000).l,d3
+        move.l  #0x13572468,(0x10FFFE).l
+        move.w  (0x10FFFE).l,d0
+        swap    d0
+        move.w  (0x110000).l,d0
+        moveq   #0,d4
+        move.w  (0x100000).l,d4
+        move.l  d2,(0x10FFFE).l
+        sub.l   d3,d2
+        CHK     d0, 0x13572468
+        CHK     d4, 0x2468
+        CHK     d2, 0
         rts
 
 | ---- the ALU families in every size, on registers and memory ----
