@@ -297,3 +297,29 @@ TEST_F(verify_fixture, DeviceWrittenOnceByTheNativeRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The replay takes no interrupt: MOVE #$2000,SR uncovers a pending level 1
+// that the interpreter would take inside the instruction, which the routine
+// leaves to the dispatcher.
+const uint16_t unmask_code[] = {0x46FC, 0x2000};
+void unmask_routine() {
+  if (cpu_state.pc != 0x1400) fatal_bad_entry(cpu_state.pc);
+  cpu_cycles += 16;
+  cpu_instructions += 1;
+  cpu_set_sr(0x2000);
+  cpu_state.pc = 0x1404;
+}
+
+TEST_F(verify_fixture, ReplayTakesNoInterrupt) {
+  put_code(0x1400, unmask_code, 2);
+  start_state(0x1400);
+  irq_pending = 1;
+  const entry_point entries[] = {{0x1400, unmask_routine}};
+  EXPECT_EQ(run_verified(entries, 1), "");
+  EXPECT_EQ(cpu_state.pc, 0x1404u);
+  EXPECT_EQ(cpu_state.int_mask, 0);
+}
+
+}  // namespace
