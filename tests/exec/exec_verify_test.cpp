@@ -296,10 +296,6 @@ TEST_F(verify_fixture, DeviceWrittenOnceByTheNativeRun) {
   EXPECT_EQ(device_calls, (std::vector<device_call>{{"vidctl_write", 0x3C0002, 0x55}}));
 }
 
-}  // namespace
-
-namespace {
-
 // The replay takes no interrupt: MOVE #$2000,SR uncovers a pending level 1
 // that the interpreter would take inside the instruction, which the routine
 // leaves to the dispatcher.
