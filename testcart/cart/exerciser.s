@@ -2102,6 +2102,273 @@ ex_alu:
         roxr.l  #8,d0                    | 0x8000A5A5 by 8, X 1: X C
         CCR     0x11
         CHK     d0, 0x4B8000A5
+        | The <ea>,Dn forms with an immediate source, as words (the assembler
+        | would write ADDI, SUBI, CMPI, ANDI and ORI for them)
+        move.l  #0x55AA5580,d0
+        move.w  #0x0,ccr
+        .word   0xD03C, 0x0080           | add.b #0x80,d0: 0x80 + 0x80, none in: X Z V C
+        CCR     0x17
+        CHK     d0, 0x55AA5500
+        move.l  #0x55AA7FFF,d0
+        move.w  #0x0,ccr
+        .word   0xD07C, 0x0001           | add.w #0x1,d0: 0x7FFF + 0x1, none in: N V
+        CCR     0xA
+        CHK     d0, 0x55AA8000
+        move.l  #0xFFFFFFFF,d0
+        move.w  #0x0,ccr
+        .word   0xD0BC, 0x0000, 0x0001   | add.l #0x1,d0: 0xFFFFFFFF + 0x1, none in: X Z C
+        CCR     0x15
+        CHK     d0, 0x0
+        move.l  #0x55AA5501,d0
+        move.w  #0x0,ccr
+        .word   0x903C, 0x0002           | sub.b #0x2,d0: 0x1 - 0x2, none in: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA55FF
+        move.l  #0x55AA0000,d0
+        move.w  #0x0,ccr
+        .word   0x907C, 0x8000           | sub.w #0x8000,d0: 0x0 - 0x8000, none in: X N V C
+        CCR     0x1B
+        CHK     d0, 0x55AA8000
+        move.l  #0x80000000,d0
+        move.w  #0x0,ccr
+        .word   0x90BC, 0x0000, 0x0001   | sub.l #0x1,d0: 0x80000000 - 0x1, none in: V
+        CCR     0x2
+        CHK     d0, 0x7FFFFFFF
+        move.l  #0x55AA5501,d0
+        move.w  #0x10,ccr
+        .word   0xB03C, 0x0001           | cmp.b #0x1,d0: 0x1 cmp 0x1, X in: X Z
+        CCR     0x14
+        CHK     d0, 0x55AA5501
+        move.l  #0x55AA8000,d0
+        move.w  #0x0,ccr
+        .word   0xB07C, 0x0001           | cmp.w #0x1,d0: 0x8000 cmp 0x1, none in: V
+        CCR     0x2
+        CHK     d0, 0x55AA8000
+        move.l  #0x0,d0
+        move.w  #0x0,ccr
+        .word   0xB0BC, 0x8000, 0x0000   | cmp.l #0x80000000,d0: 0x0 cmp 0x80000000, none in: N V C
+        CCR     0xB
+        CHK     d0, 0x0
+        move.l  #0x55AA55FF,d0
+        move.w  #0x1F,ccr
+        .word   0xC03C, 0x0080           | and.b #0x80,d0: 0xFF & 0x80, X N Z V C in: X N
+        CCR     0x18
+        CHK     d0, 0x55AA5580
+        move.l  #0x55AAFFFF,d0
+        move.w  #0x0,ccr
+        .word   0xC07C, 0x0000           | and.w #0x0,d0: 0xFFFF & 0x0, none in: Z
+        CCR     0x4
+        CHK     d0, 0x55AA0000
+        move.l  #0x90000001,d0
+        move.w  #0x0,ccr
+        .word   0xC0BC, 0xF000, 0x0000   | and.l #0xF0000000,d0: 0x90000001 & 0xF0000000, none in: N
+        CCR     0x8
+        CHK     d0, 0x90000000
+        move.l  #0x55AA5500,d0
+        move.w  #0xF,ccr
+        .word   0x803C, 0x0000           | or.b #0x0,d0: 0x0 | 0x0, N Z V C in: Z
+        CCR     0x4
+        CHK     d0, 0x55AA5500
+        move.l  #0x55AA0001,d0
+        move.w  #0x0,ccr
+        .word   0x807C, 0x8000           | or.w #0x8000,d0: 0x1 | 0x8000, none in: N
+        CCR     0x8
+        CHK     d0, 0x55AA8001
+        move.l  #0x0,d0
+        move.w  #0x0,ccr
+        .word   0x80BC, 0x0000, 0x0001   | or.l #0x1,d0: 0x0 | 0x1, none in: none
+        CCR     0x0
+        CHK     d0, 0x1
+        | Immediate forms and quick forms on memory
+        move.l  #0xFF223344,(a0)
+        move.w  #0x0,ccr
+        addi.b  #0x1,(a0)             | 0xFF + 0x1, none in: X Z C
+        CCR     0x15
+        CHK     (a0), 0x223344
+        move.l  #0x80003344,(a0)
+        move.w  #0x0,ccr
+        addi.w  #0x8000,(a0)          | 0x8000 + 0x8000, none in: X Z V C
+        CCR     0x17
+        CHK     (a0), 0x3344
+        move.l  #0x1,(a0)
+        move.w  #0x0,ccr
+        addi.l  #0x7FFFFFFF,(a0)      | 0x1 + 0x7FFFFFFF, none in: N V
+        CCR     0xA
+        CHK     (a0), 0x80000000
+        move.l  #0x223344,(a0)
+        move.w  #0x0,ccr
+        subi.b  #0x1,(a0)             | 0x0 - 0x1, none in: X N C
+        CCR     0x19
+        CHK     (a0), 0xFF223344
+        move.l  #0x80003344,(a0)
+        move.w  #0x0,ccr
+        subi.w  #0x1,(a0)             | 0x8000 - 0x1, none in: V
+        CCR     0x2
+        CHK     (a0), 0x7FFF3344
+        move.l  #0x2,(a0)
+        move.w  #0x0,ccr
+        subi.l  #0x2,(a0)             | 0x2 - 0x2, none in: Z
+        CCR     0x4
+        CHK     (a0), 0x0
+        move.l  #0x80223344,(a0)
+        move.w  #0x0,ccr
+        cmpi.b  #0x7F,(a0)            | 0x80 cmp 0x7F, none in: V
+        CCR     0x2
+        CHK     (a0), 0x80223344
+        move.l  #0x13344,(a0)
+        move.w  #0x10,ccr
+        cmpi.w  #0x1,(a0)             | 0x1 cmp 0x1, X in: X Z
+        CCR     0x14
+        CHK     (a0), 0x13344
+        move.l  #0x0,(a0)
+        move.w  #0x0,ccr
+        cmpi.l  #0x1,(a0)             | 0x0 cmp 0x1, none in: N C
+        CCR     0x9
+        CHK     (a0), 0x0
+        move.l  #0x8F223344,(a0)
+        move.w  #0x0,ccr
+        andi.b  #0xF,(a0)             | 0x8F & 0xF, none in: none
+        CCR     0x0
+        CHK     (a0), 0xF223344
+        move.l  #0xFF003344,(a0)
+        move.w  #0x10,ccr
+        andi.w  #0xFF,(a0)            | 0xFF00 & 0xFF, X in: X Z
+        CCR     0x14
+        CHK     (a0), 0x3344
+        move.l  #0x80000000,(a0)
+        move.w  #0x0,ccr
+        andi.l  #0x80000000,(a0)      | 0x80000000 & 0x80000000, none in: N
+        CCR     0x8
+        CHK     (a0), 0x80000000
+        move.l  #0x80223344,(a0)
+        move.w  #0x0,ccr
+        ori.b   #0x1,(a0)             | 0x80 | 0x1, none in: N
+        CCR     0x8
+        CHK     (a0), 0x81223344
+        move.l  #0x3344,(a0)
+        move.w  #0x1F,ccr
+        ori.w   #0x0,(a0)             | 0x0 | 0x0, X N Z V C in: X Z
+        CCR     0x14
+        CHK     (a0), 0x3344
+        move.l  #0xFFFF0000,(a0)
+        move.w  #0x0,ccr
+        ori.l   #0xFFFF,(a0)          | 0xFFFF0000 | 0xFFFF, none in: N
+        CCR     0x8
+        CHK     (a0), 0xFFFFFFFF
+        move.l  #0x7F223344,(a0)
+        move.w  #0x0,ccr
+        eori.b  #0xFF,(a0)            | 0x7F ^ 0xFF, none in: N
+        CCR     0x8
+        CHK     (a0), 0x80223344
+        move.l  #0x80003344,(a0)
+        move.w  #0x0,ccr
+        eori.w  #0x8000,(a0)          | 0x8000 ^ 0x8000, none in: Z
+        CCR     0x4
+        CHK     (a0), 0x3344
+        move.l  #0xF0F0F0F,(a0)
+        move.w  #0x0,ccr
+        eori.l  #0xFFFFFFFF,(a0)      | 0xF0F0F0F ^ 0xFFFFFFFF, none in: N
+        CCR     0x8
+        CHK     (a0), 0xF0F0F0F0
+        move.l  #0xFFF83344,(a0)
+        move.w  #0x0,ccr
+        addq.w  #8,(a0)                 | 0xFFF8 + 8, none in: X Z C
+        CCR     0x15
+        CHK     (a0), 0x3344
+        move.l  #0x73344,(a0)
+        move.w  #0x0,ccr
+        subq.w  #8,(a0)                 | 0x7 - 8, none in: X N C
+        CCR     0x19
+        CHK     (a0), 0xFFFF3344
+        move.l  #0x80223344,(a0)
+        move.w  #0x0,ccr
+        subq.b  #1,(a0)                 | 0x80 - 1, none in: V
+        CCR     0x2
+        CHK     (a0), 0x7F223344
+        move.l  #0x7C223344,(a0)
+        move.w  #0x10,ccr
+        addq.b  #8,(a0)                 | 0x7C + 8, X in: N V
+        CCR     0xA
+        CHK     (a0), 0x84223344
+        move.l  #0x55AA5505,d0
+        move.w  #0x0,ccr
+        subq.b  #8,d0                    | 0x5 - 8: X N C
+        CCR     0x19
+        CHK     d0, 0x55AA55FD
+        | Word forms on address registers: the source sign-extended, no
+        | flags but CMPA's
+        movea.l #0x00010000,a1
+        move.w  #0x8000,d0
+        move.w  #0x1F,ccr
+        adda.w  d0,a1                           | 0x10000 - 0x8000
+        CCR     0x1F
+        CHK     a1, 0x8000
+        move.w  #0xFFFE,(a0)
+        adda.w  (a0),a1                         | - 2
+        CHK     a1, 0x7FFE
+        suba.w  d0,a1                           | + 0x8000
+        CHK     a1, 0xFFFE
+        move.l  #0x10,(a0)
+        suba.l  (a0),a1
+        CHK     a1, 0xFFEE
+        movea.w d0,a2
+        CHK     a2, 0xFFFF8000
+        move.w  #0x7FFF,(a0)
+        movea.w (a0),a2
+        CHK     a2, 0x7FFF
+        move.w  #0,ccr
+        cmpa.w  (a0),a2                         | 0x7FFF - 0x7FFF
+        CCR     0x04
+        cmpa.w  d0,a2                           | 0x7FFF - 0xFFFF8000: a borrow
+        CCR     0x01
+        move.l  #0x0000FFEE,(a0)
+        cmpa.l  (a0),a1
+        CCR     0x04
+        | CLR on a register; BCHG and BCLR of a register by an immediate
+        moveq   #-1,d0
+        move.w  #0x1B,ccr
+        clr.b   d0
+        CCR     0x14                            | X kept, Z
+        CHK     d0, 0xFFFFFF00
+        clr.l   d0
+        CHK     d0, 0
+        move.w  #0,ccr
+        bchg    #31,d0                          | was clear: Z
+        CCR     0x04
+        CHK     d0, 0x80000000
+        bclr    #31,d0                          | was set
+        CCR     0x00
+        CHK     d0, 0
+        | CHK, DIVU and DIVS with memory operands, DIVS and MULU by a register
+        clr.l   (EXC_COUNT).l
+        move.w  #100,(a0)
+        moveq   #50,d0
+        chk.w   (a0),d0
+        CHK     (EXC_COUNT).l, 0
+        move.l  #1000,d0
+        divu.w  (a0),d0                         | 1000 / 100
+        CHK     d0, 10
+        move.w  #-7,(a0)
+        moveq   #100,d0
+        divs.w  (a0),d0                         | -14, remainder 2
+        CHK     d0, 0x0002FFF2
+        moveq   #-9,d1
+        moveq   #100,d0
+        divs.w  d1,d0                           | -11, remainder 1
+        CHK     d0, 0x0001FFF5
+        move.l  #0x0001FFFF,d1
+        move.l  #0x12340003,d0
+        mulu.w  d1,d0                           | 3 x 0xFFFF
+        CHK     d0, 0x0002FFFD
+        | ADDX.L through -(An)
+        move.l  #0xFFFFFFFF,(a0)
+        move.l  #1,4(a0)
+        lea     8(a0),a1
+        lea     4(a0),a2
+        move.w  #0x04,ccr
+        addx.l  -(a1),-(a2)                     | zero: X C, Z kept
+        CCR     0x15
+        CHK     (a0), 0
         rts
 
         .globl  ex_case_count

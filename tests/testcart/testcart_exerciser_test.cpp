@@ -17,7 +17,7 @@ TEST(TC_SUITE, ExerciserPassesEveryCaseAndClockReadsTheFixedTime) {
   EXPECT_EQ(tc_long(work_ram, TC_RES_FAILED), 0u);
   EXPECT_EQ(tc_long(work_ram, TC_RES_FIRST), 0u) << tc_first_failure(work_ram);
   EXPECT_EQ(tc_long(work_ram, TC_RES_PASSED), tc_long(work_ram, TC_RES_TOTAL));
-  EXPECT_EQ(tc_long(work_ram, TC_RES_TOTAL), 638u);  // testcart/README.md
+  EXPECT_EQ(tc_long(work_ram, TC_RES_TOTAL), 738u);  // testcart/README.md
   EXPECT_EQ(tc_long(work_ram, TC_RES_RUNS), 1u);
 
   // Seconds, minutes, hours, day, month << 4 | weekday (Thursday), year.
