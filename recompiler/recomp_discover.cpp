@@ -30,6 +30,13 @@ constexpr uint32_t cart_magic = 0x56544331;   // "VTC1"
 
 bool is_trap(const translate_insn& i) { return (i.words[0] & 0xFFF0) == 0x4E40; }
 
+// DIVU, DIVS and CHK may raise an exception whose handler returns to the
+// next instruction; so may TRAPV.
+bool may_trap_to_next(const translate_insn& i) {
+  uint16_t w = i.words[0];
+  return (w & 0xF0C0) == 0x80C0 || (w & 0xF1C0) == 0x4180 || w == 0x4E76;
+}
+
 struct discovery {
   discovery(const recomp_image& m, recomp_program& p) : image(m), program(p) {}
   const recomp_image& image;
@@ -87,7 +94,9 @@ struct discovery {
       found.push_back(i);
       bool go_on = true;
       switch (i.flow) {
-        case TF_NEXT: break;
+        case TF_NEXT:
+          if (may_trap_to_next(i)) entries.push_back(i.next());
+          break;
         case TF_BRANCH: branch_to(i, i.target); go_on = false; break;
         case TF_COND: branch_to(i, i.target); break;
         case TF_CALL: add_entry(i.target); entries.push_back(i.next()); break;

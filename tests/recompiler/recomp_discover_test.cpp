@@ -191,6 +191,18 @@ TEST(RecompDiscover, CodeRunningOffARegionAndSeedsOutsideTheRegions) {
   EXPECT_EQ(p.entries.size(), 1u);
 }
 
+TEST(RecompDiscover, WhereAnExceptionHandlerReturnsIsAnEntry) {
+  image_builder b;
+  b.words(0x3000, {0x80C1,           // divu d1,d0: a zero divide returns after it
+                   0x4181,           // chk d1,d0: so does CHK out of bounds
+                   0x4E41,           // trap #1: the handler's RTE comes back after it
+                   0x4E71,           // nop
+                   0x4E75});
+  recomp_program p = discover(b, {0x3000});
+  for (uint32_t a : {0x3002u, 0x3004u, 0x3006u}) EXPECT_TRUE(is_entry(p, a)) << std::hex << a;
+  EXPECT_FALSE(is_entry(p, 0x3008));
+}
+
 TEST(RecompDiscover, StopIsLeftToTheInterpreterAndWhatFollowsIsAnEntry) {
   image_builder b;
   b.words(0x3000, {0x4E71,            // nop
