@@ -24,7 +24,7 @@ const char usage_text[] =
     "  --bios FILE          system ROM file name (default: sys-main.bin)\n"
     "  --misses FILE        miss list written by --dump-misses: more entry points\n"
     "  --out DIR            directory for the generated C++ files (must exist)\n"
-    "  --files N            number of routines files (default 8)\n"
+    "  --files N            number of routines files, 1 to 4096 (default 8)\n"
     "  --max-file-bytes N   warn when a routines file grows past N bytes\n"
     "  --verbose            list what discovery skipped\n";
 
@@ -33,11 +33,11 @@ int usage() {
   return 2;
 }
 
-bool parse_count(const char* text, size_t* out) {
+bool parse_count(const char* text, size_t* out, unsigned long long limit) {
   char* end = nullptr;
   errno = 0;
   unsigned long long v = std::strtoull(text, &end, 10);
-  if (errno || end == text || *end || text[0] == '-' || v == 0 || v > 100000000) return false;
+  if (errno || end == text || *end || text[0] == '-' || v == 0 || v > limit) return false;
   *out = (size_t)v;
   return true;
 }
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     else if (a == "--bios") bios = argv[++i];
     else if (a == "--misses") misses = argv[++i];
     else if (a == "--out") out_dir = argv[++i];
-    else if (a == "--files") { if (!parse_count(argv[++i], &options.file_count)) return usage(); }
-    else if (a == "--max-file-bytes") { if (!parse_count(argv[++i], &options.max_file_bytes)) return usage(); }
+    else if (a == "--files") { if (!parse_count(argv[++i], &options.file_count, 4096)) return usage(); }
+    else if (a == "--max-file-bytes") { if (!parse_count(argv[++i], &options.max_file_bytes, 1ull << 32)) return usage(); }
     else return usage();
   }
   if (!game || !rom_dir || !out_dir) return usage();

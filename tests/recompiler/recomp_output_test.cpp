@@ -149,6 +149,7 @@ TEST(RecompTool, BadOptionsAndMissLists) {
   temp_dir out;
   std::string err;
   EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", out.path, "--out", out.path, "--files", "0"}, &err), 2);
+  EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", out.path, "--out", out.path, "--files", "5000"}, &err), 2);
   EXPECT_NE(err.find("usage: vsk-recomp"), std::string::npos);
   EXPECT_EQ(run_recomp({"--game", "nosuchgame", "--rom-path", out.path, "--out", out.path}, &err), 1);
   EXPECT_NE(err.find("error: no layout for a game named nosuchgame"), std::string::npos);
