@@ -50,6 +50,9 @@ struct translate_context {
   // fall-through of none: the caller places the next instruction itself).
   translate_target (*target_kind)(void* user, uint32_t from, uint32_t target);
   void* user;
+  // Filled by translate_instruction: the 68000 registers (bits 0-7 D0-D7,
+  // 8-15 A0-A7) and condition codes (bit 16) the routine's text uses.
+  uint32_t state_used = 0;
 };
 
 // Appends the statements of one instruction (accounting, operation, flags,
@@ -58,11 +61,19 @@ struct translate_context {
 // falling through: the caller follows it with the next instruction's text,
 // or with translate_emit_transfer(..., TT_EXIT ...) / a goto when the next
 // instruction is not the next one in the text.
-void translate_instruction(const translate_insn& insn, const translate_context& ctx, std::string& out);
+void translate_instruction(const translate_insn& insn, translate_context& ctx, std::string& out);
+
+// The start of a routine's body, placed after its read of `pc` and before
+// its entry check's jumps (the check jumps to the instructions' labels),
+// once every instruction of the routine has been translated with `ctx`: the
+// routine keeps the registers and condition codes its instructions use in
+// locals, loaded here and stored back by every exit, cpu_set_sr and
+// cpu_exception of the translated text (rc_save).
+std::string translate_routine_open(const translate_context& ctx);
 
 // Statements that continue at `target` from the instruction at `from` as
-// `kind` says (TT_EXIT stores pc and returns; TT_GOTO jumps to the label;
-// TT_LOOP makes the back-edge check first).
+// `kind` says (TT_EXIT stores the locals back, stores pc and returns;
+// TT_GOTO jumps to the label; TT_LOOP makes the back-edge check first).
 void translate_emit_transfer(uint32_t from, uint32_t target, translate_target kind, std::string& out);
 
 // The label of the translated instruction at an address, "L_0012AB".

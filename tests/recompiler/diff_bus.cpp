@@ -5,17 +5,26 @@
 
 diff_memory* diff_live;
 diff_memory diff_pristine;
+bool diff_native;
+uint64_t diff_interp_step;
 
 namespace {
+
+void note_counts() {
+  diff_live->cycles_at.push_back(diff_native ? cpu_cycles : -1);
+  diff_live->instructions_at.push_back(diff_native ? cpu_instructions : diff_interp_step);
+}
 
 uint32_t read(uint32_t a, int size) {
   const uint32_t v = size == 1 ? diff_live->get(a) : (uint32_t)diff_live->get(a) << 8 | diff_live->get(a + 1);
   diff_live->log.push_back({false, size, a, v});
+  note_counts();
   return v;
 }
 
 void write(uint32_t a, int size, uint32_t v) {
   diff_live->log.push_back({true, size, a, v});
+  note_counts();
   if (size == 1) diff_live->put(a, (uint8_t)v);
   else diff_live->put16(a, (uint16_t)v);
 }

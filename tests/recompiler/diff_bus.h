@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 #include "diff_case.h"
+#include "exec/cpu_state.h"
 
 struct diff_access {
   bool write;
@@ -20,6 +21,10 @@ struct diff_memory {
   uint64_t salt = 0;
   std::unordered_map<uint32_t, uint8_t> written;
   std::vector<diff_access> log;
+  // With each access: the clock and instruction count the routine had
+  // handed over by then (native side), or the interpreter's step number.
+  std::vector<int64_t> cycles_at;
+  std::vector<uint64_t> instructions_at;
   // Unwritten bytes derive from the salt: a quarter zeros and an eighth
   // ones, so that zero results and carries out of all-ones are common.
   uint8_t get(uint32_t a) const {
@@ -39,9 +44,15 @@ struct diff_memory {
     salt = new_salt;
     written.clear();
     log.clear();
+    cycles_at.clear();
+    instructions_at.clear();
   }
 };
 
 // The memory that accesses reach now, and the one instruction fetches read.
 extern diff_memory* diff_live;
 extern diff_memory diff_pristine;
+// True while a routine runs (its counts are recorded with each access),
+// false while the interpreter runs (diff_interp_step is recorded).
+extern bool diff_native;
+extern uint64_t diff_interp_step;

@@ -108,6 +108,7 @@ std::string routine_source(const sequence& s, const std::string& name) {
   }
   char buf[128];
   std::string out = "static void " + name + "() {\n";
+  out += translate_routine_open(ctx);
   std::snprintf(buf, sizeof buf, "  if (cpu_state.pc != 0x%06Xu) fatal_bad_entry(cpu_state.pc);\n", s.address);
   out += buf;
   for (size_t k = 0; k < s.insns.size(); k++) {

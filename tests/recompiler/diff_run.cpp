@@ -109,7 +109,8 @@ native_result run_native(const diff_case& c, const machine& start) {
 
 // What the routine is charged for one interpreted instruction that cost
 // `interp` cycles: the interpreter's count with the documented differences.
-int64_t native_cycles(uint16_t op, uint32_t address, int32_t interp) {
+// `entry` tells whether that includes the 34 cycles of exception entry.
+int64_t native_cycles(uint16_t op, uint32_t address, int32_t interp, bool* entry) {
   tr_words w;
   w.fixed = nullptr;
   w.address = address;
@@ -120,13 +121,16 @@ int64_t native_cycles(uint16_t op, uint32_t address, int32_t interp) {
   tr_decoded d;
   tr_decode(w, d);
   const int32_t base = interp68k_cycles[op];
+  *entry = false;
   switch (d.op) {
     case O_MULU: case O_MULS: return base;
     case O_SCC: return d.dst.mode == M_DN ? base : interp;
-    case O_TRAP: return 4 + 34;
-    case O_TRAPV: return interp == 34 ? 4 + 34 : interp;
-    case O_DIVU: case O_DIVS: return interp == 38 ? base + 34 : interp;
-    case O_CHK: return interp == 40 ? base + 34 : interp;
+    case O_TRAP: *entry = true; return 4 + 34;
+    case O_TRAPV: *entry = interp == 34; return interp == 34 ? 4 + 34 : interp;
+    case O_DIVU: case O_DIVS: *entry = interp == 38; return interp == 38 ? base + 34 : interp;
+    case O_CHK: *entry = interp == 40; return interp == 40 ? base + 34 : interp;
+    case O_ILLEGAL: *entry = true; return interp;
+    case O_RESET: *entry = interp == 34; return interp;
     default: return interp;
   }
 }
@@ -134,6 +138,9 @@ int64_t native_cycles(uint16_t op, uint32_t address, int32_t interp) {
 struct interp_result {
   machine end;
   int64_t cycles;
+  // Per step: the routine's count before it, and its own count without
+  // the 34 cycles of exception entry.
+  std::vector<int64_t> before, own;
 };
 
 interp_result run_interp(const machine& start, uint64_t steps) {
@@ -149,7 +156,12 @@ interp_result run_interp(const machine& start, uint64_t steps) {
   for (uint64_t k = 0; k < steps; k++) {
     const uint32_t at = interp68k_read_reg(nullptr, 16);
     const uint16_t op = (uint16_t)bus_peek16(at);
-    r.cycles += native_cycles(op, at, interp68k_run(1));
+    diff_interp_step = k;
+    bool entry;
+    const int64_t c = native_cycles(op, at, interp68k_run(1), &entry);
+    r.before.push_back(r.cycles);
+    r.own.push_back(entry ? c - 34 : c);
+    r.cycles += c;
   }
   r.end.sr = interp68k_read_reg(nullptr, 17) & ~0x8000u;
   for (int i = 0; i < 8; i++) r.end.d[i] = interp68k_read_reg(nullptr, i);
@@ -178,8 +190,10 @@ std::string check_case(const diff_case& c, uint64_t seed) {
   prepare_memory(native_mem, c, seed);
   prepare_memory(interp_mem, c, seed);
   diff_live = &native_mem;
+  diff_native = true;
   const native_result n = run_native(c, start);
   diff_live = &interp_mem;
+  diff_native = false;
   const interp_result i = run_interp(start, n.instructions);
   std::string why;
   if (std::memcmp(&n.end, &i.end, sizeof n.end) != 0)
@@ -187,6 +201,19 @@ std::string check_case(const diff_case& c, uint64_t seed) {
   if (native_mem.log != interp_mem.log)
     why += "\n  native accesses:" + log_text(native_mem.log) + "\n  interp accesses:" + log_text(interp_mem.log);
   if (native_mem.written != interp_mem.written) why += "\n  memory differs";
+  if (native_mem.log == interp_mem.log) {
+    // At every slow path the clocks include everything run so far, the
+    // current instruction's own count included.
+    for (size_t k = 0; k < native_mem.log.size(); k++) {
+      const uint64_t step = interp_mem.instructions_at[k];
+      if (native_mem.instructions_at[k] != step + 1 || native_mem.cycles_at[k] != i.before[step] + i.own[step]) {
+        why += "\n  access " + std::to_string(k) + " saw " + std::to_string(native_mem.instructions_at[k]) +
+               " instructions and " + std::to_string(native_mem.cycles_at[k]) + " cycles, expected " +
+               std::to_string(step + 1) + " and " + std::to_string(i.before[step] + i.own[step]);
+        break;
+      }
+    }
+  }
   if (n.cycles != i.cycles)
     why += "\n  cycles: native " + std::to_string(n.cycles) + ", expected " + std::to_string(i.cycles);
   if (!why.empty()) {
