@@ -58,6 +58,7 @@ struct routine_emitter {
 
     std::string out = "void " + routine_name(routine) + "() {\n";
     out += "  const uint32_t entry = cpu_state.pc;\n";
+    out += translate_routine_open(ctx);  // the routine's locals, after the bodies said which
     if (routine.entries.size() == 1) {
       out += "  if (entry != 0x" + hex6(routine.entries[0]) + "u) fatal_bad_entry(entry);\n";
       if (routine.entries[0] != routine.insn_addrs[0]) out += "  goto " + translate_label(routine.entries[0]) + ";\n";
