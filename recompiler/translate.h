@@ -53,6 +53,14 @@ struct translate_context {
   // Filled by translate_instruction: the 68000 registers (bits 0-7 D0-D7,
   // 8-15 A0-A7) and condition codes (bit 16) the routine's text uses.
   uint32_t state_used = 0;
+  // Of those, the ones the text changes (only they are stored back).
+  uint32_t state_written = 0;
+  // For a copy of a called subroutine inside the calling routine: RTS pops
+  // its return address into the routine's local `uint32_t ret` and, after
+  // the back-edge check (which leaves with pc = ret), jumps to this label.
+  // Null: RTS leaves the routine. Constant calls (TF_CALL) likewise ask
+  // target_kind whether the call continues inside the routine.
+  const char* return_label = nullptr;
 };
 
 // Appends the statements of one instruction (accounting, operation, flags,
@@ -75,6 +83,10 @@ std::string translate_routine_open(const translate_context& ctx);
 // `kind` says (TT_EXIT stores the locals back, stores pc and returns;
 // TT_GOTO jumps to the label; TT_LOOP makes the back-edge check first).
 void translate_emit_transfer(uint32_t from, uint32_t target, translate_target kind, std::string& out);
+
+// Leaves the routine with pc = the value of a C++ expression of the routine
+// (a computed return address): the locals are stored back first.
+void translate_emit_exit_computed(const char* expression, std::string& out);
 
 // The label of the translated instruction at an address, "L_0012AB".
 std::string translate_label(uint32_t address);

@@ -3,6 +3,7 @@
 // instruction accounting and its control transfer.
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include "recompiler/translate_internal.h"
 
 namespace {
@@ -500,7 +501,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
     case O_BSR:
       std::snprintf(buf, sizeof buf, "0x%08Xu", next);
       emit_push_long(e, buf);
-      emit_exit(e, d.target);
+      emit_transfer(e, d.target);
       return;
     case O_BCC:
       e.line("K.instructions += 1;");
@@ -554,7 +555,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
       if (d.sub) {
         std::snprintf(buf, sizeof buf, "0x%08Xu", next);
         emit_push_long(e, buf);
-        emit_exit(e, d.target);
+        emit_transfer(e, d.target);
       } else {
         emit_address(e, d.src, "ea");
         std::snprintf(buf, sizeof buf, "0x%08Xu", next);
@@ -567,6 +568,17 @@ void emit_body(emitter& e, const tr_decoded& d) {
     case O_RTS:
       e.line("const uint32_t t = rc_read32(K, A7);");
       e.line("A7 += 4;");
+      if (e.ctx.return_label) {
+        // Back to a call inside this routine: as a loop back-edge.
+        e.line("ret = t;");
+        e.line("if (cpu_cycles + K.cycles >= cpu_cycle_target) {");
+        e.line("  rc_save();");
+        e.line("  cpu_state.pc = t;");
+        e.line("  return;");
+        e.line("}");
+        e.line("goto %s;", e.ctx.return_label);
+        return;
+      }
       e.line("rc_save();");
       e.line("cpu_state.pc = t;");
       e.line("return;");
@@ -696,6 +708,12 @@ void translate_emit_transfer(uint32_t from, uint32_t target, translate_target ki
   out += buf;
 }
 
+void translate_emit_exit_computed(const char* expression, std::string& out) {
+  out += "  rc_save();\n  cpu_state.pc = ";
+  out += expression;
+  out += ";\n  return;\n";
+}
+
 std::string translate_label(uint32_t address) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "L_%06X", address);
@@ -708,17 +726,46 @@ namespace {
 
 bool name_char(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
-// The registers (D0-D7, A0-A7) and the flags (F) that a text names.
-uint32_t state_named(const std::string& text) {
-  uint32_t used = 0;
+bool ends_with(const std::string& text, size_t end, const char* tail) {
+  const size_t n = std::strlen(tail);
+  return end >= n && text.compare(end - n, n, tail) == 0;
+}
+
+// Whether the name at [start, end) of a text is written there: the target
+// of an assignment, or the register argument of the rc_* forms that change it.
+bool name_written(const std::string& text, size_t start, size_t end) {
+  size_t i = end;
+  while (i < text.size() && text[i] == ' ') i++;
+  if (i < text.size() && text[i] == '=' && (i + 1 >= text.size() || text[i + 1] != '=')) return true;
+  if (i + 1 < text.size() && text[i + 1] == '=' && std::strchr("+-&|^", text[i])) return true;
+  for (const char* form : {"rc_set_d<1>(", "rc_set_d<2>(", "rc_mulu(F, ", "rc_muls(F, ", "rc_divu(F, ", "rc_divs(F, "})
+    if (ends_with(text, start, form)) return true;
+  return false;
+}
+
+struct state_names {
+  uint32_t used = 0, written = 0;
+};
+
+// The registers (D0-D7, A0-A7) and the flags (F) that a text names and
+// changes. Flags passed as "(F, " are changed by the rc_* form called.
+state_names state_named(const std::string& text) {
+  state_names r;
   for (size_t i = 0; i + 1 < text.size(); i++) {
     if (i > 0 && name_char(text[i - 1])) continue;
     const char c = text[i], n = text[i + 1];
     const bool ends = i + 2 >= text.size() || !name_char(text[i + 2]);
-    if ((c == 'D' || c == 'A') && n >= '0' && n <= '7' && ends) used |= 1u << ((c == 'A' ? 8 : 0) + (n - '0'));
-    if (c == 'F' && !name_char(n)) used |= 1u << 16;
+    if ((c == 'D' || c == 'A') && n >= '0' && n <= '7' && ends) {
+      const uint32_t bit = 1u << ((c == 'A' ? 8 : 0) + (n - '0'));
+      r.used |= bit;
+      if (name_written(text, i, i + 2)) r.written |= bit;
+    }
+    if (c == 'F' && !name_char(n)) {
+      r.used |= 1u << 16;
+      if (n == ',' || (n == '.' && i + 2 < text.size() && name_written(text, i, i + 3))) r.written |= 1u << 16;
+    }
   }
-  return used;
+  return r;
 }
 
 }  // namespace
@@ -732,13 +779,12 @@ std::string translate_routine_open(const translate_context& ctx) {
     const char name = i < 8 ? 'D' : 'A';
     std::snprintf(buf, sizeof buf, "  uint32_t %c%d = cpu_state.%c[%d];\n", name, i & 7, file, i & 7);
     decl += buf;
+    if (!(ctx.state_written & (1u << i))) continue;
     std::snprintf(buf, sizeof buf, " cpu_state.%c[%d] = %c%d;", file, i & 7, name, i & 7);
     save += buf;
   }
-  if (ctx.state_used & (1u << 16)) {
-    decl += "  rc_flags F = rc_load_flags();\n";
-    save += " rc_store_flags(F);";
-  }
+  if (ctx.state_used & (1u << 16)) decl += "  rc_flags F = rc_load_flags();\n";
+  if (ctx.state_written & (1u << 16)) save += " rc_store_flags(F);";
   return decl + "  rc_counts K{};\n  [[maybe_unused]] const auto rc_save = [&] {" + save + " rc_flush(K); };\n";
 }
 
@@ -755,5 +801,7 @@ void translate_instruction(const translate_insn& insn, translate_context& ctx, s
   out += head;
   emit_body(e, d);
   out += "  }\n";
-  ctx.state_used |= state_named(out.substr(start));
+  const state_names names = state_named(out.substr(start));
+  ctx.state_used |= names.used;
+  ctx.state_written |= names.written;
 }

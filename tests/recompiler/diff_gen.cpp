@@ -37,9 +37,9 @@ bool privileged(uint16_t op) {
          (op & 0xFFF0) == 0x4E60;
 }
 
-// The 16-bit displacement of Bcc.W, BRA.W and DBcc sits in word 1.
+// The 16-bit displacement of Bcc.W, BRA.W, BSR.W and DBcc sits in word 1.
 bool has_word_displacement(uint16_t op) {
-  if ((op & 0xF000) == 0x6000) return (op & 0xFF) == 0 && (op & 0x0F00) != 0x0100;
+  if ((op & 0xF000) == 0x6000) return (op & 0xFF) == 0;
   return (op & 0xF0F8) == 0x50C8;
 }
 
@@ -67,7 +67,17 @@ sequence make_sequence(diff_random& rng, size_t first_row) {
     s.words.resize(at + insn.length / 2);
     s.insns.push_back(insn);
     if (privileged(op)) s.supervisor = true;
-    if (insn.flow != TF_NEXT && insn.flow != TF_COND) break;
+    // After a call the code goes on: its RTS may return there.
+    if (insn.flow != TF_NEXT && insn.flow != TF_COND && insn.flow != TF_CALL) break;
+  }
+  // A call inside the sequence and a return at its end: the return comes
+  // back into the routine when it pops the call's own return address.
+  const translate_insn& last = s.insns.back();
+  if ((last.flow == TF_NEXT || last.flow == TF_COND || last.flow == TF_CALL) && s.insns.size() > 1 && (rng.next() & 1)) {
+    s.words.push_back(0x4E75);
+    translate_insn rts;
+    if (!translate_decode(last.next(), read_words, &s, &rts)) std::abort();
+    s.insns.push_back(rts);
   }
   // Half of the word-displacement branches go to an instruction of the
   // sequence: forward ones continue inside, the others make a loop.
@@ -100,6 +110,17 @@ translate_target kind_of(void* user, uint32_t from, uint32_t target) {
 std::string routine_source(const sequence& s, const std::string& name) {
   routine_text rt{&s, {}};
   translate_context ctx{kind_of, &rt};
+  // Return addresses of calls that lie in the routine, for the return switch.
+  std::vector<uint32_t> returns;
+  bool has_rts = false;
+  for (const translate_insn& i : s.insns) {
+    if (i.words[0] == 0x4E75) has_rts = true;
+    if (i.flow != TF_CALL && i.flow != TF_CALL_COMPUTED) continue;
+    for (const translate_insn& j : s.insns)
+      if (j.address == i.next()) returns.push_back(j.address);
+  }
+  if (has_rts) ctx.return_label = "R_return";
+  else returns.clear();
   std::vector<std::string> bodies;
   for (const translate_insn& insn : s.insns) {
     std::string text;
@@ -107,7 +128,10 @@ std::string routine_source(const sequence& s, const std::string& name) {
     bodies.push_back(text);
   }
   char buf[128];
+  if (has_rts)
+    for (uint32_t r : returns) rt.labels.insert(r);
   std::string out = "static void " + name + "() {\n";
+  if (has_rts) out += "  uint32_t ret = 0;\n";
   out += translate_routine_open(ctx);
   std::snprintf(buf, sizeof buf, "  if (cpu_state.pc != 0x%06Xu) fatal_bad_entry(cpu_state.pc);\n", s.address);
   out += buf;
@@ -116,7 +140,16 @@ std::string routine_source(const sequence& s, const std::string& name) {
     out += bodies[k];
   }
   const translate_insn& last = s.insns.back();
-  translate_emit_transfer(last.address, last.next(), TT_EXIT, out);
+  if (last.flow == TF_NEXT || last.flow == TF_COND) translate_emit_transfer(last.address, last.next(), TT_EXIT, out);
+  if (has_rts) {
+    out += "R_return:\n  switch (ret) {\n";
+    for (uint32_t r : returns) {
+      std::snprintf(buf, sizeof buf, "    case 0x%06Xu: goto %s;\n", r, translate_label(r).c_str());
+      out += buf;
+    }
+    out += "    default: break;\n  }\n";
+    translate_emit_exit_computed("ret", out);
+  }
   out += "}\n\n";
   return out;
 }

@@ -24,7 +24,14 @@ namespace {
 
 struct machine {
   uint32_t d[8], a[8], other_sp, pc, sr;
+  int64_t target;  // the cycle target of the native run (not compared)
 };
+
+bool same_state(const machine& x, const machine& y) {
+  for (int i = 0; i < 8; i++)
+    if (x.d[i] != y.d[i] || x.a[i] != y.a[i]) return false;
+  return x.other_sp == y.other_sp && x.pc == y.pc && x.sr == y.sr;
+}
 
 std::string describe(const machine& m) {
   char buf[512];
@@ -57,6 +64,8 @@ machine random_start(const diff_case& c, uint64_t seed) {
   const uint32_t s = c.supervisor ? 1 : rng.next() & 1;
   m.sr = (rng.next() & 0x071F) | s << 13;
   m.pc = c.address;
+  static const int64_t targets[] = {0, 0, 200, 2000};
+  m.target = targets[rng.next() & 3];
   return m;
 }
 
@@ -94,7 +103,9 @@ native_result run_native(const diff_case& c, const machine& start) {
   cpu_state.flag_v = (start.sr >> 1) & 1;
   cpu_state.flag_c = start.sr & 1;
   cpu_cycles = 0;
-  cpu_cycle_target = 0;  // every loop back-edge leaves after one pass
+  // 0: every loop back-edge and inner return leaves after one pass; the
+  // others let loops and returns inside the routine go round a while.
+  cpu_cycle_target = start.target;
   cpu_instructions = 0;
   c.routine();
   native_result r{};
@@ -196,7 +207,7 @@ std::string check_case(const diff_case& c, uint64_t seed) {
   diff_native = false;
   const interp_result i = run_interp(start, n.instructions);
   std::string why;
-  if (std::memcmp(&n.end, &i.end, sizeof n.end) != 0)
+  if (!same_state(n.end, i.end))
     why += "\n  native: " + describe(n.end) + "\n  interp: " + describe(i.end);
   if (native_mem.log != interp_mem.log)
     why += "\n  native accesses:" + log_text(native_mem.log) + "\n  interp accesses:" + log_text(interp_mem.log);
