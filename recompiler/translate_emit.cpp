@@ -56,14 +56,14 @@ void emit_address(emitter& e, const tr_operand& o, const char* var) {
       e.line("A%u -= %d;", r, step_of(o));
       e.line("const uint32_t %s = A%u;", var, r);
       break;
-    case M_DI: e.line("const uint32_t %s = A%u + 0x%08Xu;", var, r, sext16(o.ext)); break;
+    case M_DI: e.line("const uint32_t %s = A%u + 0x%Xu;", var, r, sext16(o.ext)); break;
     case M_IX:
-      e.line("const uint32_t %s = A%u + 0x%08Xu + %s;", var, r, sext8(o.ext), index_expr(o.ext).c_str());
+      e.line("const uint32_t %s = A%u + 0x%Xu + %s;", var, r, sext8(o.ext), index_expr(o.ext).c_str());
       break;
-    case M_AW: case M_AL: e.line("const uint32_t %s = 0x%08Xu;", var, o.value); break;
-    case M_PCDI: e.line("const uint32_t %s = 0x%08Xu;", var, o.ext_address + sext16(o.ext)); break;
+    case M_AW: case M_AL: e.line("const uint32_t %s = 0x%Xu;", var, o.value); break;
+    case M_PCDI: e.line("const uint32_t %s = 0x%Xu;", var, o.ext_address + sext16(o.ext)); break;
     case M_PCIX:
-      e.line("const uint32_t %s = 0x%08Xu + %s;", var, o.ext_address + sext8(o.ext), index_expr(o.ext).c_str());
+      e.line("const uint32_t %s = 0x%Xu + %s;", var, o.ext_address + sext8(o.ext), index_expr(o.ext).c_str());
       break;
     default: e.line("const uint32_t %s = 0; /* no address */", var); break;
   }
@@ -83,7 +83,7 @@ void emit_read(emitter& e, const tr_operand& o, const char* var) {
       if (o.size == 4) e.line("const uint32_t %s = A%u;", var, o.reg);
       else e.line("const uint32_t %s = A%u & %s;", var, o.reg, mask_of(o.size));
       return;
-    case M_IMM: e.line("const uint32_t %s = 0x%08Xu;", var, o.value); return;
+    case M_IMM: e.line("const uint32_t %s = 0x%Xu;", var, o.value); return;
     default: {
       std::string a = std::string(var) + "_a";
       emit_address(e, o, a.c_str());
@@ -124,10 +124,7 @@ void emit_rmw_write(emitter& e, const tr_operand& o, const char* value) {
   e.line("%s(K, da, %s);", write_fn(o.size), value);
 }
 
-void emit_count(emitter& e, int cycles) {
-  if (cycles) e.line("K.cycles += %d;", cycles);
-  e.line("K.instructions += 1;");
-}
+void emit_count(emitter& e, int cycles) { e.line("rc_count(K, %d);", cycles); }
 
 std::string cond_expr(int cc) {
   switch (cc) {
@@ -153,14 +150,14 @@ std::string cond_expr(int cc) {
 // Leaves the routine with the locals stored back.
 void emit_exit(emitter& e, uint32_t pc) {
   e.line("rc_save();");
-  e.line("cpu_state.pc = 0x%08Xu;", pc);
+  e.line("cpu_state.pc = 0x%Xu;", pc);
   e.line("return;");
 }
 
 // Leaves after cpu_set_sr or cpu_exception, which have already been handed
 // the stored-back state and changed it: nothing is stored again.
 void emit_exit_after_call(emitter& e, uint32_t pc) {
-  e.line("cpu_state.pc = 0x%08Xu;", pc);
+  e.line("cpu_state.pc = 0x%Xu;", pc);
   e.line("return;");
 }
 
@@ -173,7 +170,7 @@ void emit_transfer(emitter& e, uint32_t target) {
 
 void emit_exception(emitter& e, unsigned vector, uint32_t stacked) {
   e.line("rc_save();");
-  e.line("cpu_exception(%u, 0x%08Xu);", vector, stacked);
+  e.line("cpu_exception(%u, 0x%Xu);", vector, stacked);
   e.line("return;");
 }
 
@@ -298,7 +295,7 @@ void emit_bit(emitter& e, const tr_decoded& d) {
   const bool is_static = (e.insn.words[0] & 0xFF00) == 0x0800;
   const char* apply = d.sub == 1 ? "^" : d.sub == 2 ? "& ~" : "|";
   if (d.dst.mode == M_DN) {
-    if (is_static) e.line("const uint32_t bit = 0x%08Xu;", 1u << (d.imm16 & 31));
+    if (is_static) e.line("const uint32_t bit = 0x%Xu;", 1u << (d.imm16 & 31));
     else e.line("const uint32_t bit = 1u << (D%u & 31);", d.rx);
     e.line("F.z = (D%u & bit) == 0;", d.ry);
     if (d.sub == 2) e.line("D%u &= ~bit;", d.ry);
@@ -364,7 +361,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
       e.line("K.instructions += 1;");
       e.line("if (!cpu_state.flag_s) {");
       e.line("  rc_save();");
-      e.line("  cpu_exception(8, 0x%08Xu);", in.address);
+      e.line("  cpu_exception(8, 0x%Xu);", in.address);
       e.line("  return;");
       e.line("}");
       e.line("K.cycles += 132;");
@@ -396,20 +393,20 @@ void emit_body(emitter& e, const tr_decoded& d) {
       return;
     case O_MOVEQ: {
       const uint32_t v = sext8(d.quick);
-      e.line("D%u = 0x%08Xu;", d.rx, v);
+      e.line("D%u = 0x%Xu;", d.rx, v);
       emit_const_flags(e, v, 4);
       return;
     }
     case O_MOVEM_R2M: case O_MOVEM_M2R: emit_movem(e, d); return;
     case O_MOVEP_M2R:
-      e.line("const uint32_t pa = A%u + 0x%08Xu;", d.ry, sext16(d.src.ext));
+      e.line("const uint32_t pa = A%u + 0x%Xu;", d.ry, sext16(d.src.ext));
       e.line("uint32_t v = rc_read8(K, pa);");
       for (int i = 1; i < sz; i++) e.line("v = v << 8 | rc_read8(K, pa + %du);", 2 * i);
       if (sz == 2) e.line("rc_set_d<2>(D%u, v);", d.rx);
       else e.line("D%u = v;", d.rx);
       return;
     case O_MOVEP_R2M:
-      e.line("const uint32_t pa = A%u + 0x%08Xu;", d.ry, sext16(d.src.ext));
+      e.line("const uint32_t pa = A%u + 0x%Xu;", d.ry, sext16(d.src.ext));
       for (int i = sz - 1, k = 0; i >= 0; i--, k++) e.line("rc_write8(K, pa + %du, D%u >> %d);", 2 * k, d.rx, 8 * i);
       return;
     case O_LEA:
@@ -452,7 +449,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
         emit_push_long(e, "v");
         e.line("A%u = A7;", d.ry);
       }
-      e.line("A7 += 0x%08Xu;", sext16(d.imm16));
+      e.line("A7 += 0x%Xu;", sext16(d.imm16));
       return;
     case O_UNLK:
       if (d.ry == 7) {
@@ -499,7 +496,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
     }
     case O_BRA: emit_transfer(e, d.target); return;
     case O_BSR:
-      std::snprintf(buf, sizeof buf, "0x%08Xu", next);
+      std::snprintf(buf, sizeof buf, "0x%Xu", next);
       emit_push_long(e, buf);
       emit_transfer(e, d.target);
       return;
@@ -553,12 +550,12 @@ void emit_body(emitter& e, const tr_decoded& d) {
       return;
     case O_JSR:
       if (d.sub) {
-        std::snprintf(buf, sizeof buf, "0x%08Xu", next);
+        std::snprintf(buf, sizeof buf, "0x%Xu", next);
         emit_push_long(e, buf);
         emit_transfer(e, d.target);
       } else {
         emit_address(e, d.src, "ea");
-        std::snprintf(buf, sizeof buf, "0x%08Xu", next);
+        std::snprintf(buf, sizeof buf, "0x%Xu", next);
         emit_push_long(e, buf);
         e.line("rc_save();");
         e.line("cpu_state.pc = ea;");
@@ -607,7 +604,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
     case O_TRAPV:
       e.line("if (F.v) {");
       e.line("  rc_save();");
-      e.line("  cpu_exception(7, 0x%08Xu);", next);
+      e.line("  cpu_exception(7, 0x%Xu);", next);
       e.line("  return;");
       e.line("}");
       return;
@@ -619,7 +616,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
       e.line("if (value < 0 || value > bound) {");
       e.line("  F.n = value < 0;");
       e.line("  rc_save();");
-      e.line("  cpu_exception(6, 0x%08Xu);", next);
+      e.line("  cpu_exception(6, 0x%Xu);", next);
       e.line("  return;");
       e.line("}");
       return;
@@ -680,7 +677,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
       emit_read(e, d.src, "s");
       e.line("if (s == 0) {");
       e.line("  rc_save();");
-      e.line("  cpu_exception(5, 0x%08Xu);", next);
+      e.line("  cpu_exception(5, 0x%Xu);", next);
       e.line("  return;");
       e.line("}");
       e.line("rc_div%c(F, D%u, s);", d.op == O_DIVU ? 'u' : 's', d.rx);
@@ -700,10 +697,10 @@ void translate_emit_transfer(uint32_t from, uint32_t target, translate_target ki
     case TT_GOTO: std::snprintf(buf, sizeof buf, "  goto L_%06X;\n", target); break;
     case TT_LOOP:
       std::snprintf(buf, sizeof buf,
-                    "  if (cpu_cycles + K.cycles >= cpu_cycle_target) {\n    rc_save();\n    cpu_state.pc = 0x%08Xu;\n    return;\n  }\n  goto L_%06X;\n",
+                    "  if (cpu_cycles + K.cycles >= cpu_cycle_target) {\n    rc_save();\n    cpu_state.pc = 0x%Xu;\n    return;\n  }\n  goto L_%06X;\n",
                     target, target);
       break;
-    default: std::snprintf(buf, sizeof buf, "  rc_save();\n  cpu_state.pc = 0x%08Xu;\n  return;\n", target); break;
+    default: std::snprintf(buf, sizeof buf, "  rc_save();\n  cpu_state.pc = 0x%Xu;\n  return;\n", target); break;
   }
   out += buf;
 }

@@ -46,6 +46,12 @@ struct rc_counts {
   uint64_t instructions;
 };
 
+// One instruction of `cycles` cycles.
+[[gnu::always_inline]] inline void rc_count(rc_counts& k, int64_t cycles) {
+  k.cycles += cycles;
+  k.instructions += 1;
+}
+
 [[gnu::always_inline]] inline void rc_flush(rc_counts& k) {
   cpu_cycles += k.cycles;
   cpu_instructions += k.instructions;
