@@ -1,6 +1,9 @@
-// Emission of one decoded instruction as C++ statements on cpu_state and
-// memory, in the interpreter's order of accesses, with its cycle and
-// instruction accounting and its control transfer.
+// Emission of one decoded instruction as C++ statements, in the
+// interpreter's order of accesses, with its cycle and instruction accounting
+// and its control transfer. The statements work on the routine's locals:
+// D0-D7 and A0-A7 (the registers), F (the condition codes, rc_flags) and K
+// (the counts not yet added to the clocks, rc_counts); rc_save() stores the
+// changed ones back (translate_routine_open declares all of them).
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
