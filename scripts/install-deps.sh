@@ -4,8 +4,13 @@ set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends \
+# Another apt process (an unattended upgrade on a fresh machine) may hold
+# the lock for a while: wait for it instead of failing at once.
+APT_WAIT=(-o DPkg::Lock::Timeout=600)
+$SUDO apt-get "${APT_WAIT[@]}" update -qq
+$SUDO apt-get "${APT_WAIT[@]}" install -y -qq --no-install-recommends \
   build-essential cmake libgtest-dev python3 \
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu binutils-z80 \
-  ffmpeg pngcheck >/dev/null
+  ffmpeg pngcheck \
+  pkg-config libdw-dev libsdl2-dev libx11-dev \
+  xvfb xdotool x11-apps >/dev/null

@@ -7,24 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "cpu68k/interp68k_internal.h"
+#include "cpu68k/interp68k.h"
+#include "support/flat_memory.h"
 
-// The runtime services the interpreter library reaches: one flat megabyte
+// The interpreter runs on the shared flat test memory, its first megabyte
 // mapped through the page tables; nothing may fall to the slow paths.
-uint8_t* read_pages[256];
-uint8_t* write_pages[256];
-uint8_t replay_active;
-static uint8_t memory[0x100000];
-static unsigned long slow_accesses;
-
-uint32_t bus_read8_slow(uint32_t) { return slow_accesses++, 0xFF; }
-uint32_t bus_read16_slow(uint32_t) { return slow_accesses++, 0xFFFF; }
-void bus_write8_slow(uint32_t, uint32_t) { slow_accesses++; }
-void bus_write16_slow(uint32_t, uint32_t) { slow_accesses++; }
-uint32_t bus_peek16(uint32_t) { return 0xFFFF; }
-uint32_t cpu_replay_read(uint32_t, int) { return 0; }
-void cpu_replay_write(uint32_t, int, uint32_t) {}
-
 static const uint16_t program[] = {
     0x41F9, 0x0002, 0x0000,  // 1000 start: LEA $20000,A0
     0x43F9, 0x0003, 0x0000,  // 1006        LEA $30000,A1
@@ -48,26 +35,25 @@ static const uint16_t program[] = {
 // An optional argument sets the cycles to run (default 2,000,000,000), for
 // shorter runs under a profiler.
 int main(int argc, char** argv) {
-  for (int page = 0; page < 16; page++) read_pages[page] = write_pages[page] = memory + page * 0x10000;
-  for (size_t i = 0; i < sizeof program / sizeof program[0]; i++) {
-    memory[0x1000 + 2 * i] = (uint8_t)(program[i] >> 8);
-    memory[0x1001 + 2 * i] = (uint8_t)program[i];
-  }
+  using namespace interp68k_reg;
+  flat_memory_reset();
+  flat_memory_map(0, 16);
+  for (size_t i = 0; i < sizeof program / sizeof program[0]; i++) flat_poke16(0x1000 + 2 * (uint32_t)i, program[i]);
   uint32_t seed = 12345;
-  for (uint32_t a = 0x20000; a < 0x21000; a++) memory[a] = (uint8_t)((seed = seed * 1103515245 + 12345) >> 16);
+  for (uint32_t a = 0x20000; a < 0x21000; a++) flat_poke8(a, (uint8_t)((seed = seed * 1103515245 + 12345) >> 16));
 
   interp68k_init();
   interp68k_select_cpu(1);
-  interp68k_write_reg(17, 0x2700);
-  interp68k_write_reg(15, 0x8000);
-  interp68k_write_reg(16, 0x1000);
+  interp68k_write_reg(SR, 0x2700);
+  interp68k_write_reg(A7, 0x8000);
+  interp68k_write_reg(PC, 0x1000);
 
   // One pass of the outer loop, single-stepped: instructions per cycle.
   long pass_instructions = 0, pass_cycles = 0;
   do {
     pass_cycles += interp68k_run(1);
     pass_instructions++;
-  } while (interp68k_read_reg(nullptr, 16) != 0x1000 && pass_instructions < 100000);
+  } while (interp68k_read_reg(nullptr, PC) != 0x1000 && pass_instructions < 100000);
   if (pass_instructions >= 100000) {
     std::fprintf(stderr, "interp68k: the benchmark loop does not come back to its start\n");
     return 2;
@@ -82,8 +68,8 @@ int main(int argc, char** argv) {
   double instructions = (double)cycles * pass_instructions / pass_cycles;
   double ips = instructions / seconds;
   std::printf("interp68k: %.0f instructions in %.3f s (%ld per %ld cycles), slow accesses %lu\n", instructions,
-              seconds, pass_instructions, pass_cycles, slow_accesses);
+              seconds, pass_instructions, pass_cycles, (unsigned long)flat_slow_accesses);
   std::printf("interp68k: %.1f million 68000 instructions per second, %.1f x a 2.5 MIPS 68000\n", ips / 1e6,
               ips / 2.5e6);
-  return slow_accesses == 0 ? 0 : 1;
+  return flat_slow_accesses == 0 ? 0 : 1;
 }

@@ -3,26 +3,25 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include "core/bus.h"
 #include "dasm68k/dasm68k.h"
-
-uint8_t* read_pages[256];
-uint32_t bus_read16_slow(uint32_t) { return 0xFFFF; }
+#include "support/flat_memory.h"
 
 namespace {
-uint8_t page[0x10000];
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 }  // namespace
 
 int main() {
+  // A 64 KB page of pseudo-random words on the shared flat test memory; the
+  // walk's last instructions read a few words into the next page.
+  flat_memory_reset();
+  flat_memory_map(0, 2);
   uint32_t seed = 12345;
-  for (uint8_t& b : page) {
+  for (uint32_t a = 0; a < FLAT_PAGE_BYTES; a++) {
     seed = seed * 1103515245u + 12345u;
-    b = (uint8_t)(seed >> 16);
+    flat_poke8(a, (uint8_t)(seed >> 16));
   }
-  for (auto& p : read_pages) p = page;
 
   auto start = std::chrono::steady_clock::now();
   char text[128];

@@ -1,42 +1,122 @@
-// Renderer throughput: whole frames of 224 lines with 96 sprites on every
-// line (16-tile-high columns of consecutive tiles, as games build them) and
-// every fix-layer cell filled.
+// Renderer throughput, in whole frames of 224 lines:
+//  - an ordinary frame: a text and score fix layer over blank cells and a
+//    few dozen sprites, a handful of objects built of short chained columns;
+//  - a text screen without sprites, like the test cartridge's CPU loop scene;
+//  - the stress cases: 96 sprites on every line (16-tile-high columns of
+//    consecutive tiles, as games build them) and every fix-layer cell filled.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 #include "video/video.h"
 
 namespace {
 
-struct scene {
-  const char* name;
-  bool mixed;  // random shrink and flips instead of full-width unflipped sprites
-};
-
-void build_scene(const scene& s, std::mt19937& rng) {
+void clear_video_ram() {
   for (uint32_t i = 0; i < 0x8000; i++) video_ram[i] = 0;
   for (uint32_t i = 0x8000; i < 0x8800; i++) video_ram[i] = 0;
+}
+
+// Sprite control words: vertical shrink g and horizontal shrink e; first
+// line position y (screen line y - 16); height in tiles; x position.
+void set_sprite(int n, uint32_t g, uint32_t e, uint32_t y, uint32_t height, bool chain, uint32_t x) {
+  video_ram[0x8000 + n] = (uint16_t)(e << 8 | g);
+  video_ram[0x8200 + n] = (uint16_t)(((512 - y) & 511) << 7 | (chain ? 0x40 : 0) | height);
+  video_ram[0x8400 + n] = (uint16_t)(x << 7);
+}
+
+// A column of `height` consecutive tiles from a random base, one palette.
+void fill_tile_map(int n, int height, uint32_t flips, std::mt19937& rng) {
+  const uint32_t base = rng() & 0x1FFE0;
+  const uint32_t palette = rng() & 0xFF;
+  for (int t = 0; t < height; t++) {
+    video_ram[n * 64 + 2 * t] = (uint16_t)(base + t);
+    video_ram[n * 64 + 2 * t + 1] = (uint16_t)(palette << 8 | (base >> 16) << 4 | flips);
+  }
+}
+
+// 14 objects of two or three chained columns, two to four tiles high,
+// spread over the sprite table as a game's object slots are; the fix
+// layer is blank (tile 0) apart from a score line, a status line and a
+// quarter of the other cells holding text.
+int build_ordinary(std::mt19937& rng) {
+  clear_video_ram();
+  int sprites = 0;
+  for (int object = 0; object < 14; object++) {
+    const int first = 10 + object * 26;  // 10: see move_first_object
+    const int columns = 2 + (int)(rng() % 2);
+    const uint32_t height = 2 + rng() % 3;
+    const uint32_t y = 16 + rng() % (224 - 16 * height);
+    const uint32_t x = rng() % 280;
+    for (int c = 0; c < columns; c++) {
+      set_sprite(first + c, 0xFF, 15, y, height, c > 0, x);
+      fill_tile_map(first + c, (int)height, rng() & 1, rng);
+      sprites++;
+    }
+  }
+  for (int c = 0; c < 40; c++)
+    for (int r = 0; r < 32; r++) {
+      const bool text = r == 3 || r == 28 || rng() % 4 == 0;
+      video_ram[0x7000 + c * 32 + r] = text ? (uint16_t)((1 + rng() % 0xFFF) | (rng() & 0xF) << 12) : 0;
+    }
+  return sprites;
+}
+
+// A text screen, as the test cartridge's CPU loop scene shows: no sprites,
+// eight lines of text of 10 to 30 characters.
+void build_text(std::mt19937& rng) {
+  clear_video_ram();
+  for (int line = 0; line < 8; line++) {
+    const int r = 3 + 3 * line;
+    const int length = 10 + (int)(rng() % 21);
+    for (int c = 1; c <= length; c++)
+      video_ram[0x7000 + c * 32 + r] = rng() % 6 == 0 ? 0 : (uint16_t)(1 + rng() % 0xFFF);
+  }
+}
+
+// 96 sprites of height 32 (on every line); `mixed` gives random shrink and
+// flips instead of full-width unflipped sprites. Every fix cell is filled.
+void build_stress(bool mixed, std::mt19937& rng) {
+  clear_video_ram();
   for (int n = 0; n < 96; n++) {
     const uint32_t base = rng() & 0x1FFE0;
     for (int t = 0; t < 32; t++) {
       video_ram[n * 64 + 2 * t] = (uint16_t)(base + t);
-      const uint32_t flips = s.mixed ? rng() & 3 : 0;
+      const uint32_t flips = mixed ? rng() & 3 : 0;
       video_ram[n * 64 + 2 * t + 1] = (uint16_t)((rng() & 0xFF) << 8 | (base >> 16) << 4 | flips);
     }
-    const uint32_t e = s.mixed ? rng() & 15 : 15;
+    const uint32_t e = mixed ? rng() & 15 : 15;
     video_ram[0x8000 + n] = (uint16_t)(e << 8 | 0xFF);
-    video_ram[0x8200 + n] = (uint16_t)(rng() % 512 << 7 | 32);  // height 32: on every line
+    video_ram[0x8200 + n] = (uint16_t)(rng() % 512 << 7 | 32);
     video_ram[0x8400 + n] = (uint16_t)((n * 37 % 336) << 7);
   }
   for (int c = 0; c < 40; c++)
     for (int r = 0; r < 32; r++) video_ram[0x7000 + c * 32 + r] = (uint16_t)(rng() & 0xFFFF);
 }
 
-void run(const scene& s, std::mt19937& rng) {
-  build_scene(s, rng);
+// Called before every frame: the ordinary frame moves one object a line
+// down each frame, as a game moves its sprites, so that the sprites' line
+// lists are rebuilt every frame as they would be in a game.
+void (*before_frame)() = nullptr;
+
+void move_first_object() {
+  const uint32_t n = 10;  // the first object's first column
+  video_ram[0x8200 + n] = (uint16_t)((video_ram[0x8200 + n] - (1 << 7)) & 0xFFFF);
+}
+
+void render_frame() {
+  if (before_frame) before_frame();
   for (int line = 0; line < VIDEO_HEIGHT; line++) render_line(line, framebuffer + line * VIDEO_WIDTH);
+}
+
+void run(const char* name, const char* only) {
+  if (only && !std::strstr(name, only)) return;
+  render_frame();
+  // The checksum is of this first frame: the ordinary frame keeps moving.
+  uint32_t sum = 0;
+  for (uint32_t px : framebuffer) sum = sum * 31 + px;
   // Other work on the host disturbs single runs: time several and report
   // the best and the median.
   using clock = std::chrono::steady_clock;
@@ -47,28 +127,28 @@ void run(const scene& s, std::mt19937& rng) {
     long frames = 0;
     double seconds = 0;
     do {
-      for (int i = 0; i < 100; i++, frames++)
-        for (int line = 0; line < VIDEO_HEIGHT; line++) render_line(line, framebuffer + line * VIDEO_WIDTH);
+      for (int i = 0; i < 100; i++, frames++) render_frame();
       seconds = std::chrono::duration<double>(clock::now() - start).count();
     } while (seconds < 0.4);
     f = frames / seconds;
   }
   std::sort(fps, fps + TRIALS);
   const double best = fps[TRIALS - 1], median = fps[TRIALS / 2];
-  uint32_t sum = 0;
-  for (uint32_t px : framebuffer) sum = sum * 31 + px;
   std::printf("[bench] render_line, %s: best %.0f lines/s, %.0f frames/s; median %.0f frames/s (checksum %08X)\n",
-              s.name, best * VIDEO_HEIGHT, best, median, sum);
+              name, best * VIDEO_HEIGHT, best, median, sum);
 }
 
 }  // namespace
 
-int main() {
+// An argument picks the cases whose name holds it (for profiling one).
+int main(int argc, char** argv) {
+  const char* only = argc > 1 ? argv[1] : nullptr;
   std::mt19937 rng(12345);
   std::vector<uint8_t> sprite_rom(16u << 20), fix_rom(128 * 1024), sys_fix(131072), zoom(65536);
   for (uint8_t& b : sprite_rom) b = (uint8_t)rng();
   for (uint8_t& b : fix_rom) b = (uint8_t)rng();
   for (uint8_t& b : sys_fix) b = (uint8_t)rng();
+  for (int i = 0; i < 32; i++) fix_rom[i] = 0;  // fix tile 0 is the blank cell
   for (int g = 0; g < 256; g++)
     for (int h = 0; h < 256; h++) zoom[g * 256 + h] = (uint8_t)(h * (g + 1) / 256);
   video_init(sprite_rom.data(), sprite_rom.size(), fix_rom.data(), fix_rom.size(), sys_fix.data(),
@@ -76,8 +156,17 @@ int main() {
   for (uint32_t i = 0; i < 4096; i++) palette_write(0x400000 + 2 * i, rng() & 0xFFFF);
   video_select_fix(0);
 
-  run({"96 full-width sprites per line + full fix layer", false}, rng);
-  run({"96 sprites of mixed shrink and flips per line + full fix layer", true}, rng);
+  char name[96];
+  std::snprintf(name, sizeof name, "ordinary frame: text fix layer + %d sprites in 14 objects", build_ordinary(rng));
+  before_frame = move_first_object;
+  run(name, only);
+  before_frame = nullptr;
+  build_text(rng);
+  run("text screen: eight lines of text, no sprites", only);
+  build_stress(false, rng);
+  run("96 full-width sprites per line + full fix layer", only);
+  build_stress(true, rng);
+  run("96 sprites of mixed shrink and flips per line + full fix layer", only);
   video_free();
   return 0;
 }

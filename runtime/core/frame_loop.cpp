@@ -30,20 +30,25 @@ void run_frame_lines() {
   frame_start_cycle += MACHINE_FRAME_CYCLES;
 }
 
-void write_screenshots(int64_t frame, const screenshot_request* shots, int shot_count) {
+// Answers the number of screenshots that could not be written.
+int write_screenshots(int64_t frame, const screenshot_request* shots, int shot_count) {
+  int failed = 0;
   for (int k = 0; k < shot_count; k++) {
     if (shots[k].frame != frame) continue;
-    if (png_write(shots[k].path, framebuffer, VIDEO_WIDTH, VIDEO_HEIGHT) == 0)
+    if (png_write(shots[k].path, framebuffer, VIDEO_WIDTH, VIDEO_HEIGHT) == 0) {
       std::fprintf(stderr, "[vaskorrecomp] frame %ld -> %s\n", (long)frame, shots[k].path);
-    else
+    } else {
       std::fprintf(stderr, "error: cannot write %s\n", shots[k].path);
+      failed++;
+    }
   }
+  return failed;
 }
 
 }  // namespace
 
 frame_loop_result runtime_frame_loop(int32_t frame_count, const screenshot_request* shots, int shot_count) {
-  frame_loop_result result{0, false};
+  frame_loop_result result{0, false, 0};
   // 64-bit frame numbers: an endless headless run must not overflow.
   for (int64_t frame = 0; frame_count < 0 || frame < frame_count; frame++) {
     input_state input{};
@@ -57,7 +62,7 @@ frame_loop_result runtime_frame_loop(int32_t frame_count, const screenshot_reque
     sound_sync();
     size_t count = sound_drain(audio_buffer, FRAME_AUDIO_MAX);
     output_audio(audio_buffer, count);
-    write_screenshots(frame, shots, shot_count);
+    result.screenshots_failed += write_screenshots(frame, shots, shot_count);
     result.frames_completed++;
   }
   return result;

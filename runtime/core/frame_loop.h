@@ -10,7 +10,8 @@ extern audio_frame audio_buffer[FRAME_AUDIO_MAX];
 
 struct frame_loop_result {
   int64_t frames_completed;
-  bool quit;  // ended on a quit request from the outputs
+  bool quit;                   // ended on a quit request from the outputs
+  int64_t screenshots_failed;  // requested screenshots that could not be written
 };
 
 // Runs frame_count frames (none for 0, without end when negative).

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "core/input.h"
+#include "core/text_escape.h"
 #include "core/text_number.h"
 
 script_entry* script_entries;
@@ -15,6 +16,24 @@ namespace {
 
 constexpr size_t script_piece_chars = 255;  // longer lines are read on as further lines
 constexpr size_t script_word_chars = 199;   // the rest of a longer word is ignored
+// Far more than any script of a real run holds (a line for every frame of
+// a day's play is a few MB), but an endless file such as /dev/zero ends.
+constexpr uint64_t script_max_bytes = (uint64_t)64 << 20;
+
+// Reads the next piece: a line with its line feed, or the next
+// script_piece_chars bytes of a longer line, as fgets would. Adds the bytes
+// read to *total. False at the end of the file.
+bool read_piece(FILE* f, char* piece, uint64_t* total) {
+  size_t n = 0;
+  int c = 0;
+  while (n < script_piece_chars && (c = getc_unlocked(f)) != EOF) {
+    piece[n++] = (char)c;
+    if (c == '\n') break;
+  }
+  piece[n] = 0;
+  *total += n;
+  return n > 0;
+}
 
 enum button_kind : uint32_t { kind_p1 = 1, kind_p2, kind_start, kind_start2, kind_select,
                               kind_coin, kind_coin2, kind_service, kind_test };
@@ -93,7 +112,9 @@ bool read_word(char* word, const char* path, long line, input_state* buttons) {
   for (char* part = std::strtok(word, "+"); part; part = std::strtok(nullptr, "+")) {
     const button_name* b = find_button(part);
     if (!b) {
-      std::fprintf(stderr, "%s:%ld: unknown button '%s'\n", path, line, part);
+      std::fprintf(stderr, "%s:%ld: unknown button '", path, line);
+      runtime_put_escaped(part, stderr);
+      std::fputs("'\n", stderr);
       return false;
     }
     press(buttons, *b);
@@ -121,7 +142,14 @@ int runtime_read_script(const char* path) {
   char word[script_word_chars + 1];
   long line = 0;
   int result = 0;
-  while (std::fgets(piece, sizeof piece, f)) {
+  uint64_t total = 0;
+  while (read_piece(f, piece, &total)) {
+    if (total > script_max_bytes) {
+      std::fprintf(stderr, "error: %s: an input script may hold at most %llu MB\n", path,
+                   (unsigned long long)(script_max_bytes >> 20));
+      result = -1;
+      break;
+    }
     line++;
     if (char* hash = std::strchr(piece, '#')) *hash = 0;
     script_entry entry{};

@@ -33,7 +33,9 @@ struct rom_images {
 // Reads the regular file "dir/name" whole. Answers a malloc'ed buffer (at
 // least one byte, so an empty file is not a failure) and its size, or null:
 // after "error: cannot open %s" when it cannot be opened (or is no regular
-// file, or its path is too long), silently when it reads short.
+// file, or its path is too long), after "error: cannot load %s: out of
+// memory" when its buffer cannot be had, silently when it reads short.
+// Never waits for a writer: a FIFO is judged before it is opened.
 uint8_t* rom_load_file(const char* dir, const char* name, size_t* size);
 
 // Swaps the two bytes of every 16-bit word among the first count bytes.

@@ -1,6 +1,8 @@
 // The whole-file loader and the builders of the program and sprite ROM
 // regions.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,18 +15,24 @@ uint8_t* rom_load_file(const char* dir, const char* name, size_t* size) {
     std::fprintf(stderr, "error: cannot open %s/%s: path too long\n", dir, name);
     return nullptr;
   }
-  FILE* f = std::fopen(path, "rb");
+  // Opened without blocking and judged before anything is read: a FIFO
+  // with no writer would otherwise block the start-up for ever, and a
+  // directory or a device is no ROM file.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat st;
-  if (f && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {  // directories open too
-    std::fclose(f);
-    f = nullptr;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    close(fd);
+    fd = -1;
   }
+  FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (!f) {
+    if (fd >= 0) close(fd);
     std::fprintf(stderr, "error: cannot open %s\n", path);
     return nullptr;
   }
   size_t bytes = (size_t)st.st_size;
   uint8_t* data = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
+  if (!data) std::fprintf(stderr, "error: cannot load %s: out of memory\n", path);
   if (data && std::fread(data, 1, bytes, f) != bytes) {
     std::free(data);
     data = nullptr;
@@ -44,7 +52,10 @@ void rom_swap16(uint8_t* data, size_t count) {
 
 uint8_t* rom_load_program(const char* dir, const game_layout* layout) {
   uint8_t* region = static_cast<uint8_t*>(std::calloc(layout->prog_size ? layout->prog_size : 1, 1));
-  if (!region) return nullptr;
+  if (!region) {
+    std::fprintf(stderr, "error: out of memory for the program ROM (%u bytes)\n", layout->prog_size);
+    return nullptr;
+  }
   for (const rom_load_entry& step : layout->prog_loads) {
     if (!step.file) break;
     size_t size = 0;
@@ -70,7 +81,10 @@ uint8_t* rom_load_program(const char* dir, const game_layout* layout) {
 
 uint8_t* rom_load_sprites(const char* dir, const game_layout* layout) {
   uint8_t* region = static_cast<uint8_t*>(std::calloc(layout->sprite_size ? layout->sprite_size : 1, 1));
-  if (!region) return nullptr;
+  if (!region) {
+    std::fprintf(stderr, "error: out of memory for the sprite ROM (%u bytes)\n", layout->sprite_size);
+    return nullptr;
+  }
   uint64_t fill = 0;
   for (const sprite_rom_pair& pair : layout->sprite_pairs) {
     if (!pair.even_file) break;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "core/runtime.h"
 #include "core/runtime_options.h"
+#include "core/text_escape.h"
 #include "core/text_number.h"
 
 namespace {
@@ -29,8 +30,20 @@ const char usage_options[] =
 struct option_row {
   const char* name;
   bool takes_value;
-  bool (*apply)(runtime_options* o, const char* value);  // false: bad value
+  // false: a bad value, with o->bad_problem set
+  bool (*apply)(runtime_options* o, const char* value);
 };
+
+// A count that is not a decimal number is refused: read as 0 it would run
+// no frame at all and look like success.
+bool set_number(runtime_options* o, const char* v, int32_t* field) {
+  if (!runtime_is_decimal(v)) {
+    o->bad_problem = RUNTIME_BAD_NUMBER;
+    return false;
+  }
+  *field = runtime_parse_int(v);
+  return true;
+}
 
 bool set_rom_path(runtime_options* o, const char* v) { o->rom_path = v; return true; }
 bool set_bios_path(runtime_options* o, const char* v) { o->bios_path = v; return true; }
@@ -39,8 +52,8 @@ bool set_record(runtime_options* o, const char* v) { o->record_path = v; return 
 bool set_input(runtime_options* o, const char* v) { o->input_path = v; return true; }
 bool set_dump_misses(runtime_options* o, const char* v) { o->dump_misses_path = v; return true; }
 bool set_wav(runtime_options* o, const char* v) { o->wav_path = v; return true; }
-bool set_frames(runtime_options* o, const char* v) { o->frames = runtime_parse_int(v); return true; }
-bool set_scale(runtime_options* o, const char* v) { o->scale = runtime_parse_int(v); return true; }
+bool set_frames(runtime_options* o, const char* v) { return set_number(o, v, &o->frames); }
+bool set_scale(runtime_options* o, const char* v) { return set_number(o, v, &o->scale); }
 bool set_headless(runtime_options* o, const char*) { o->headless = 1; return true; }
 bool set_interp(runtime_options* o, const char*) { o->interp = 1; return true; }
 bool set_verify(runtime_options* o, const char*) { o->verify = 1; return true; }
@@ -49,7 +62,10 @@ bool set_mute(runtime_options* o, const char*) { o->mute = 1; return true; }
 
 bool add_screenshot(runtime_options* o, const char* v) {
   const char* colon = std::strchr(v, ':');
-  if (!colon || o->screenshot_count >= RUNTIME_MAX_SCREENSHOTS) return false;
+  if (!colon || o->screenshot_count >= RUNTIME_MAX_SCREENSHOTS) {
+    o->bad_problem = colon ? RUNTIME_BAD_TOO_MANY_SCREENSHOTS : RUNTIME_BAD_SCREENSHOT;
+    return false;
+  }
   o->screenshots[o->screenshot_count++] = {runtime_parse_int(v), colon + 1};
   return true;
 }
@@ -78,6 +94,41 @@ void runtime_print_usage(const char* program) {
   std::fputs(usage_options, stderr);
 }
 
+void runtime_print_scan_error(const runtime_options* o) {
+  const char* word = o->bad_word ? o->bad_word : "";
+  switch (o->bad_problem) {
+    case RUNTIME_BAD_UNKNOWN_OPTION:
+      std::fputs("error: unknown option '", stderr);
+      runtime_put_escaped(word, stderr);
+      std::fputs("'\n", stderr);
+      break;
+    case RUNTIME_BAD_MISSING_VALUE:
+      std::fprintf(stderr, "error: %s needs a value\n", word);  // one of our option names
+      break;
+    case RUNTIME_BAD_NUMBER:
+      std::fprintf(stderr, "error: %s needs a decimal number, not '", o->bad_option ? o->bad_option : "");
+      runtime_put_escaped(word, stderr);
+      std::fputs("'\n", stderr);
+      break;
+    case RUNTIME_BAD_SCREENSHOT:
+      std::fputs("error: --screenshot needs N:FILE, not '", stderr);
+      runtime_put_escaped(word, stderr);
+      std::fputs("'\n", stderr);
+      break;
+    case RUNTIME_BAD_TOO_MANY_SCREENSHOTS:
+      std::fprintf(stderr, "error: at most %d --screenshot options\n", RUNTIME_MAX_SCREENSHOTS);
+      break;
+    case RUNTIME_BAD_NONE:
+      break;
+  }
+}
+
+bool runtime_is_decimal(const char* text) {
+  int32_t ignored;
+  const char* end = runtime_scan_decimal(text, &ignored);
+  return end && *end == 0;
+}
+
 int32_t runtime_parse_int(const char* text) {
   int32_t value = 0;
   return runtime_scan_decimal(text, &value) ? value : 0;
@@ -93,13 +144,24 @@ runtime_scan_result runtime_scan_args(int argc, char** argv, runtime_options* ou
     const char* word = argv[i];
     const option_row* row = find_option(word);
     if (row && row->takes_value) {
-      if (i + 1 >= argc || !row->apply(out, argv[i + 1])) return RUNTIME_SCAN_BAD;
+      if (i + 1 >= argc) {
+        out->bad_problem = RUNTIME_BAD_MISSING_VALUE;
+        out->bad_word = word;
+        return RUNTIME_SCAN_BAD;
+      }
+      if (!row->apply(out, argv[i + 1])) {
+        out->bad_option = word;
+        out->bad_word = argv[i + 1];
+        return RUNTIME_SCAN_BAD;
+      }
       i++;
     } else if (row) {
       row->apply(out, nullptr);
     } else if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
       return RUNTIME_SCAN_HELP;
     } else {
+      out->bad_problem = RUNTIME_BAD_UNKNOWN_OPTION;
+      out->bad_word = word;
       return RUNTIME_SCAN_BAD;
     }
   }

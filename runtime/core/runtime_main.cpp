@@ -12,6 +12,7 @@
 #include "core/runtime_options.h"
 #include "exec/exec.h"
 #include "exec/exec_stats.h"
+#include "host/crash_handler.h"
 #include "host/output.h"
 #include "sound/sound.h"
 #include "video/video.h"
@@ -33,7 +34,8 @@ int set_up_machine(const game_layout* layout, const entry_point* entries, uint64
              layout->fix_bank_type);
   std::free(roms.sprites);  // decoded now; nothing reads the raw region again
   roms.sprites = nullptr;
-  sound_init(roms.sound, roms.sound_size, roms.sys_sound, roms.samples, roms.sample_sizes, roms.sample_count);
+  if (sound_init(roms.sound, roms.sound_size, roms.sys_sound, roms.samples, roms.sample_sizes, roms.sample_count) != 0)
+    return 1;
   exec_init(entries, entry_count, interp_only_flag);
   exec_set_verify(options.verify ? 1 : 0);
   return 0;
@@ -47,28 +49,35 @@ int open_outputs(const game_layout* layout) {
   return 0;
 }
 
-void shut_down(const frame_loop_result& run) {
+// Answers the exit status: 0, or 1 when a requested output file (a
+// screenshot, the miss list, the WAV file or the video) failed, each
+// already reported, so that a script running the program notices.
+int shut_down(const frame_loop_result& run) {
+  int status = run.screenshots_failed > 0 ? 1 : 0;
   // A quit request already handed the last frame over; otherwise it goes now.
   if (run.frames_completed > 0 && !run.quit) {
     input_state cleared{};
     output_frame(framebuffer, &cleared);
   }
   exec_print_stats();
-  if (options.dump_misses_path) exec_dump_misses(options.dump_misses_path);
-  output_close();
+  if (options.dump_misses_path && exec_dump_misses(options.dump_misses_path) != 0) status = 1;
+  if (output_close() != 0) status = 1;
   video_free();
+  return status;
 }
 
 }  // namespace
 
 int runtime_main(int argc, char** argv, const game_layout* layout, const entry_point* entries,
                  uint64_t entry_count) {
+  crash_handler_install();
   const char* program = argc > 0 && argv[0] ? argv[0] : layout->short_name;
   switch (runtime_scan_args(argc, argv, &options)) {
     case RUNTIME_SCAN_HELP:
       runtime_print_usage(program);
       std::exit(0);
     case RUNTIME_SCAN_BAD:
+      runtime_print_scan_error(&options);
       runtime_print_usage(program);
       return 2;
     case RUNTIME_SCAN_OK:
@@ -81,8 +90,7 @@ int runtime_main(int argc, char** argv, const game_layout* layout, const entry_p
   std::fprintf(stderr, "[vaskorrecomp] %s: %zu recompiled entry points%s\n", layout->short_name,
                (size_t)entry_count, interp_only_flag ? ", interpreter only" : "");
   machine_reset();
-  frame_loop_result run{0, false};
+  frame_loop_result run{0, false, 0};
   if (options.frames != 0) run = runtime_frame_loop(options.frames, options.screenshots, options.screenshot_count);
-  shut_down(run);
-  return 0;
+  return shut_down(run);
 }

@@ -9,8 +9,32 @@ extern interp68k_state_t interp68k_state;
 void interp68k_init();
 // Model 1 selects the 68000 (the only model the tables hold).
 void interp68k_select_cpu(uint32_t model);
-// Register numbers: 0-7 D0-D7, 8-15 A0-A7, 16 PC, 17 SR, 18 A7, 19 USP,
-// 20 SSP, 21 MSP, 22-26 SFC DFC VBR CACR CAAR, 29 PPC, 30 IR, 31 model.
+
+// Register numbers of interp68k_read_reg and interp68k_write_reg; D0 + n
+// and A0 + n name Dn and An. SP is A7, the active stack pointer; USP, SSP
+// and MSP name one stack pointer each, A7 while it is the active one.
+// CPU_TYPE reads 1 while the 68000 is selected; writing it selects a model.
+namespace interp68k_reg {
+enum : int {
+  D0, D1, D2, D3, D4, D5, D6, D7,  // 0-7
+  A0, A1, A2, A3, A4, A5, A6, A7,  // 8-15
+  PC = 16,
+  SR = 17,
+  SP = 18,
+  USP = 19,
+  SSP = 20,
+  MSP = 21,
+  SFC = 22,
+  DFC = 23,
+  VBR = 24,
+  CACR = 25,
+  CAAR = 26,
+  PPC = 29,  // address of the instruction being executed
+  IR = 30,   // its opcode word
+  CPU_TYPE = 31,
+};
+}  // namespace interp68k_reg
+
 // A null record reads the global one.
 uint32_t interp68k_read_reg(const interp68k_state_t* state, int reg);
 void interp68k_write_reg(int reg, uint32_t value);

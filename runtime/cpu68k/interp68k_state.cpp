@@ -52,65 +52,67 @@ void interp68k_decompose_sr(uint32_t v) {
   ccr_set(v);
 }
 
-// Register numbers 19-21 name one stack pointer each: A7 when it is the
-// active one, else its slot.
+// USP, SSP and MSP name one stack pointer each: A7 when it is the active
+// one, else its slot.
 static int stack_pointer_index(const interp68k_state_t& r, int reg) {
   const bool s = r.s_flag != 0, m = r.m_flag != 0;
-  if (reg == 19) return s ? 0 : -1;
-  if (reg == 20) return (s && !m) ? -1 : 4;
+  if (reg == interp68k_reg::USP) return s ? 0 : -1;
+  if (reg == interp68k_reg::SSP) return (s && !m) ? -1 : 4;
   return (s && m) ? -1 : 6;
 }
 
 uint32_t interp68k_read_reg(const interp68k_state_t* state, int reg) {
   const interp68k_state_t& r = state ? *state : interp68k_state;
-  if (reg >= 0 && reg < 8) return r.d[reg];
-  if (reg >= 8 && reg < 16) return r.a[reg - 8];
+  if (reg >= interp68k_reg::D0 && reg <= interp68k_reg::D7) return r.d[reg - interp68k_reg::D0];
+  if (reg >= interp68k_reg::A0 && reg <= interp68k_reg::A7) return r.a[reg - interp68k_reg::A0];
   switch (reg) {
-    case 16: return r.pc;
-    case 17: return compose_sr_of(r);
-    case 18: return r.a[7];
-    case 19: case 20: case 21: {
+    using namespace interp68k_reg;
+    case PC: return r.pc;
+    case SR: return compose_sr_of(r);
+    case SP: return r.a[7];
+    case USP: case SSP: case MSP: {
       int slot = stack_pointer_index(r, reg);
       return slot < 0 ? r.a[7] : r.sp_slots[slot];
     }
-    case 22: return r.sfc;
-    case 23: return r.dfc;
-    case 24: return r.vbr;
-    case 25: return r.cacr;
-    case 26: return r.caar;
-    case 29: return r.ppc;
-    case 30: return r.ir;
-    case 31: return r.cpu_type == 1 ? 1 : 0;
+    case SFC: return r.sfc;
+    case DFC: return r.dfc;
+    case VBR: return r.vbr;
+    case CACR: return r.cacr;
+    case CAAR: return r.caar;
+    case PPC: return r.ppc;
+    case IR: return r.ir;
+    case CPU_TYPE: return r.cpu_type == 1 ? 1 : 0;
     default: return 0;
   }
 }
 
 void interp68k_write_reg(int reg, uint32_t value) {
-  if (reg >= 0 && reg < 8) {
-    st.d[reg] = value;
+  if (reg >= interp68k_reg::D0 && reg <= interp68k_reg::D7) {
+    st.d[reg - interp68k_reg::D0] = value;
     return;
   }
-  if (reg >= 8 && reg < 16) {
-    st.a[reg - 8] = value;
+  if (reg >= interp68k_reg::A0 && reg <= interp68k_reg::A7) {
+    st.a[reg - interp68k_reg::A0] = value;
     return;
   }
   switch (reg) {
-    case 16: st.pc = value; break;
-    case 17: interp68k_decompose_sr(value); break;
-    case 18: st.a[7] = value; break;
-    case 19: case 20: case 21: {
+    using namespace interp68k_reg;
+    case PC: st.pc = value; break;
+    case SR: interp68k_decompose_sr(value); break;
+    case SP: st.a[7] = value; break;
+    case USP: case SSP: case MSP: {
       int slot = stack_pointer_index(st, reg);
       (slot < 0 ? st.a[7] : st.sp_slots[slot]) = value;
       break;
     }
-    case 22: st.sfc = value & 7; break;
-    case 23: st.dfc = value & 7; break;
-    case 24: st.vbr = value; break;
-    case 25: st.cacr = value; break;
-    case 26: st.caar = value; break;
-    case 29: st.ppc = value; break;
-    case 30: st.ir = value & 0xFFFF; break;
-    case 31: interp68k_select_cpu(value); break;
+    case SFC: st.sfc = value & 7; break;
+    case DFC: st.dfc = value & 7; break;
+    case VBR: st.vbr = value; break;
+    case CACR: st.cacr = value; break;
+    case CAAR: st.caar = value; break;
+    case PPC: st.ppc = value; break;
+    case IR: st.ir = value & 0xFFFF; break;
+    case CPU_TYPE: interp68k_select_cpu(value); break;
     default: break;
   }
 }

@@ -29,7 +29,6 @@ constexpr int interrupt_entry_cycles = 44;
 constexpr uint32_t autovector_base = 0x60;
 constexpr int32_t interp_slice_cycles = 100000;
 constexpr uint32_t sequential_step_limit = 10;
-constexpr int interp_reg_pc = 16;
 
 enum exec_table_id { table_low, table_bank, table_system, table_none };
 constexpr size_t table_slots[3] = {region_slots, region_slots, system_slots};
@@ -122,7 +121,7 @@ void exec_interpret_until_covered() {
     if (interp68k_is_stopped()) break;
     cpu_cycles += interp68k_run(1);
     ran++;
-    uint32_t next = interp68k_read_reg(nullptr, interp_reg_pc);
+    uint32_t next = interp68k_read_reg(nullptr, interp68k_reg::PC);
     if (!exec_bank_guarded(next) && exec_routine_at(next)) break;
     if (next < prev || next > prev + sequential_step_limit) exec_note_miss(next);
     if (cpu_cycles >= cpu_cycle_target) break;

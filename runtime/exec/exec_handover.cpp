@@ -5,14 +5,7 @@
 #include "exec/exec_internal.h"
 
 namespace {
-enum interp_reg : int {
-  reg_d0 = 0,
-  reg_a0 = 8,
-  reg_pc = 16,
-  reg_sr = 17,
-  reg_usp = 19,
-  reg_ssp = 20,
-};
+using namespace interp68k_reg;
 
 uint32_t interp_get(int reg) { return interp68k_read_reg(nullptr, reg); }
 }  // namespace
@@ -21,11 +14,11 @@ void exec_state_to_interp() {
   const cpu_state_t& s = cpu_state;
   // SR first: it sets the interpreter's S, which decides whether the
   // inactive stack pointer below lands in its user or supervisor slot.
-  interp68k_write_reg(reg_sr, cpu_compose_sr());
-  for (int i = 0; i < 8; i++) interp68k_write_reg(reg_d0 + i, s.d[i]);
-  for (int i = 0; i < 8; i++) interp68k_write_reg(reg_a0 + i, s.a[i]);
-  interp68k_write_reg(s.flag_s ? reg_usp : reg_ssp, s.other_sp);
-  interp68k_write_reg(reg_pc, s.pc);
+  interp68k_write_reg(SR, cpu_compose_sr());
+  for (int i = 0; i < 8; i++) interp68k_write_reg(D0 + i, s.d[i]);
+  for (int i = 0; i < 8; i++) interp68k_write_reg(A0 + i, s.a[i]);
+  interp68k_write_reg(s.flag_s ? USP : SSP, s.other_sp);
+  interp68k_write_reg(PC, s.pc);
   if (s.stopped)
     interp68k_set_stopped();
   else
@@ -37,13 +30,13 @@ void exec_state_to_interp() {
 void exec_state_from_interp() {
   cpu_state_t& s = cpu_state;
   interp_active = 0;
-  uint32_t sr = interp_get(reg_sr);
+  uint32_t sr = interp_get(SR);
   s.flag_s = (sr >> 13) & 1;
   exec_load_sr_flags(sr);  // the stack pointers are read next, not exchanged
-  for (int i = 0; i < 8; i++) s.d[i] = interp_get(reg_d0 + i);
-  for (int i = 0; i < 8; i++) s.a[i] = interp_get(reg_a0 + i);
-  s.other_sp = interp_get(s.flag_s ? reg_usp : reg_ssp);
-  s.pc = interp_get(reg_pc);
+  for (int i = 0; i < 8; i++) s.d[i] = interp_get(D0 + i);
+  for (int i = 0; i < 8; i++) s.a[i] = interp_get(A0 + i);
+  s.other_sp = interp_get(s.flag_s ? USP : SSP);
+  s.pc = interp_get(PC);
   s.stopped = interp68k_is_stopped() ? 1 : 0;
 }
 

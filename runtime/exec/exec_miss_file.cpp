@@ -4,7 +4,9 @@
 // The old file is the recompiler's accumulated input, so it must never be
 // lost: a file that exists but cannot be read is left alone, and the new
 // contents go to a temporary file in the same directory that replaces the
-// old one only once it is complete.
+// old one only once it is complete. Only a regular file is ever read or
+// replaced: a device node or a FIFO in its place is left as it is, and an
+// endless device such as /dev/zero is never read.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,7 @@ namespace {
 constexpr size_t line_buffer_size = 64;
 constexpr size_t merge_headroom = 4096;
 constexpr char temp_name[] = ".misses-XXXXXX";
+constexpr unsigned long address_limit = 0xFFFFFF;  // 68000 addresses have 24 bits
 
 struct address_array {
   uint32_t* data;
@@ -44,15 +47,44 @@ bool is_blank(const char* s) {
   return true;
 }
 
-enum class read_result { ok, unreadable, out_of_memory };
+enum class read_result { ok, unreadable, not_regular, out_of_memory };
+
+// The address at the start of a line: hexadecimal as strtoul reads it, but
+// neither negative (strtoul would negate it) nor wider than 24 bits, which
+// would reach the recompiler as addresses. False when there is none.
+bool parse_address(const char* line, uint32_t* address) {
+  const char* p = line;
+  while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v') p++;
+  if (*p == '-') return false;
+  char* end = nullptr;
+  errno = 0;
+  unsigned long value = std::strtoul(p, &end, 16);
+  if (end == p || errno == ERANGE || value > address_limit) return false;
+  *address = (uint32_t)value;
+  return true;
+}
 
 // Appends the address at the start of every line of an existing file. Only
 // a line's start counts: the rest of a line longer than the buffer is not
 // another line. Lines without an address are counted in `dropped`, blank
 // lines excepted.
 read_result read_old_file(const char* path, address_array& values, size_t* dropped) {
-  FILE* f = std::fopen(path, "r");
-  if (!f) return errno == ENOENT ? read_result::ok : read_result::unreadable;
+  // Opened without blocking, so that a FIFO put in its place since the
+  // caller looked cannot stop the shutdown.
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? read_result::ok : read_result::unreadable;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return read_result::not_regular;
+  }
+  FILE* f = fdopen(fd, "r");
+  if (!f) {
+    int saved_errno = errno;
+    close(fd);
+    errno = saved_errno;
+    return read_result::unreadable;
+  }
   char line[line_buffer_size];
   bool at_line_start = true;
   read_result result = read_result::ok;
@@ -60,10 +92,9 @@ read_result read_old_file(const char* path, address_array& values, size_t* dropp
     size_t len = std::strlen(line);
     bool line_ends = len > 0 && line[len - 1] == '\n';
     if (at_line_start) {
-      char* end = nullptr;
-      unsigned long value = std::strtoul(line, &end, 16);
-      if (end != line) {
-        if (!append(values, (uint32_t)value)) {
+      uint32_t value;
+      if (parse_address(line, &value)) {
+        if (!append(values, value)) {
           result = read_result::out_of_memory;
           break;
         }
@@ -145,6 +176,11 @@ int fail_out_of_memory(const char* path, address_array& values) {
   return -1;
 }
 
+int fail_not_regular(const char* path) {
+  std::fprintf(stderr, "error: %s is not a regular file; the miss list was not written\n", path);
+  return -1;
+}
+
 }  // namespace
 
 int exec_dump_misses(const char* path) {
@@ -153,6 +189,7 @@ int exec_dump_misses(const char* path) {
     std::fprintf(stderr, "error: cannot write %s: %s\n", path, std::strerror(EISDIR));
     return -1;
   }
+  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return fail_not_regular(path);
   address_array values{nullptr, 0, 0};
   values.data = static_cast<uint32_t*>(std::malloc((miss_count + merge_headroom) * sizeof(uint32_t)));
   if (!values.data) return fail_out_of_memory(path, values);
@@ -162,6 +199,10 @@ int exec_dump_misses(const char* path) {
   errno = 0;
   read_result read = read_old_file(path, values, &dropped);
   if (read == read_result::out_of_memory) return fail_out_of_memory(path, values);
+  if (read == read_result::not_regular) {
+    std::free(values.data);
+    return fail_not_regular(path);
+  }
   if (read == read_result::unreadable) {
     std::fprintf(stderr, "error: cannot read %s: %s; the miss list was not written\n", path,
                  std::strerror(errno));

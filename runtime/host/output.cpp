@@ -47,9 +47,10 @@ void output_audio(const audio_frame* frames, size_t count) {
   if (!output.headless && !output.mute) sdl_audio_feed(frames, count);
 }
 
-void output_close() {
-  output_pipe_close();
-  wav_close();
+int output_close() {
+  int result = output_pipe_close();
+  if (wav_close() != 0) result = -1;
   if (!output.headless) sdl_shutdown();
   output = {};
+  return result;
 }

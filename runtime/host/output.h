@@ -17,8 +17,10 @@ bool output_frame(const uint32_t* frame, input_state* input);
 int wav_open(const char* path);
 void output_set_mute();
 void output_audio(const audio_frame* frames, size_t count);
-// Closes the pipe (waiting for ffmpeg), completes the WAV header, ends the window.
-void output_close();
+// Closes the pipe (waiting for ffmpeg), completes the WAV header, ends the
+// window. 0, or -1 when the video or the WAV file failed during the run
+// (each failure has been reported once).
+int output_close();
 // Pixels are 0xFFRRGGBB, rows top to bottom. 0, or -1 with no file left behind.
 int png_write(const char* path, const uint32_t* pixels, int width, int height);
 void png_write_chunk(FILE* file, const char* type, const uint8_t* data, uint32_t length);

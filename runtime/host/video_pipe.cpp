@@ -168,12 +168,14 @@ void output_pipe_write(const void* data, size_t size) {
   }
 }
 
-void output_pipe_close() {
-  if (pipe_state.pid < 0) return;
+int output_pipe_close() {
+  if (pipe_state.pid < 0) return 0;
   close_fd(pipe_state.fd);
   int status = 0;
   if (wait_child(pipe_state.pid, &status) != pipe_state.pid || !WIFEXITED(status) ||
       WEXITSTATUS(status) != 0)
     pipe_report_failure();
+  int result = pipe_state.failed ? -1 : 0;
   pipe_state = {};
+  return result;
 }

@@ -7,5 +7,6 @@
 int output_pipe_open(const char* path);
 // Writes one raw frame; a pipe whose reader has gone is reported once and closed.
 void output_pipe_write(const void* data, size_t size);
-// Ends ffmpeg's input and waits for it to finish the file.
-void output_pipe_close();
+// Ends ffmpeg's input and waits for it to finish the file. 0, or -1 when
+// ffmpeg failed at any point (reported once).
+int output_pipe_close();

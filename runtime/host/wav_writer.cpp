@@ -3,6 +3,7 @@
 #include "host/wav_writer.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,10 @@ namespace {
 
 struct wav_state {
   FILE* file = nullptr;
-  uint32_t data_size = 0;  // bytes of sample data written so far
+  const char* path = nullptr;  // for the messages
+  uint64_t data_size = 0;      // bytes of sample data written so far
+  bool failed = false;         // a write failed; said once, nothing more is written
+  bool full = false;           // the header can state no more data; said once
 };
 
 wav_state wav;
@@ -34,7 +38,7 @@ void put_le32(uint8_t* at, uint32_t value) {
   put_le16(at + 2, value >> 16);
 }
 
-void wav_write_header(FILE* file, uint32_t data_size) {
+bool wav_write_header(FILE* file, uint32_t data_size) {
   uint8_t header[wav_header_size];
   std::memcpy(header, "RIFF", 4);
   put_le32(header + 4, 36 + data_size);
@@ -48,10 +52,24 @@ void wav_write_header(FILE* file, uint32_t data_size) {
   put_le16(header + 34, 16);  // bits per sample
   std::memcpy(header + 36, "data", 4);
   put_le32(header + 40, data_size);
-  std::fwrite(header, 1, sizeof header, file);
+  return std::fwrite(header, 1, sizeof header, file) == sizeof header;
+}
+
+// One warning for the first failure; the file is kept open only to be
+// closed at the end.
+void wav_fail(int err) {
+  if (wav.failed) return;
+  wav.failed = true;
+  std::fprintf(stderr, "warning: cannot write %s: %s; the WAV file is incomplete\n", wav.path,
+               std::strerror(err ? err : EIO));
 }
 
 }  // namespace
+
+size_t wav_frames_that_fit(uint64_t data_bytes, size_t count) {
+  uint64_t room = data_bytes < WAV_MAX_DATA_BYTES ? (WAV_MAX_DATA_BYTES - data_bytes) / sizeof(audio_frame) : 0;
+  return count < room ? count : static_cast<size_t>(room);
+}
 
 int wav_open(const char* path) {
   FILE* file = std::fopen(path, "wb");
@@ -59,22 +77,51 @@ int wav_open(const char* path) {
     std::fprintf(stderr, "error: cannot write %s\n", path);
     return -1;
   }
-  wav_write_header(file, 0);
+  wav = {};
   wav.file = file;
-  wav.data_size = 0;
+  wav.path = path;
+  errno = 0;
+  if (!wav_write_header(file, 0)) wav_fail(errno);
   return 0;
 }
 
 void wav_write(const audio_frame* frames, size_t count) {
-  if (!wav.file || count == 0) return;
-  std::fwrite(frames, sizeof(audio_frame), count, wav.file);
-  wav.data_size += static_cast<uint32_t>(count * sizeof(audio_frame));
+  if (!wav.file || wav.failed || count == 0) return;
+  size_t fit = wav_frames_that_fit(wav.data_size, count);
+  if (fit < count && !wav.full) {
+    wav.full = true;
+    std::fprintf(stderr, "warning: %s: a WAV file holds at most 4 GB of audio; the rest of the run is not in it\n",
+                 wav.path);
+  }
+  if (fit == 0) return;
+  errno = 0;
+  if (std::fwrite(frames, sizeof(audio_frame), fit, wav.file) != fit) {
+    wav_fail(errno);
+    return;
+  }
+  wav.data_size += fit * sizeof(audio_frame);
 }
 
-void wav_close() {
-  if (!wav.file) return;
-  std::fseek(wav.file, 0, SEEK_SET);
-  wav_write_header(wav.file, wav.data_size);
-  std::fclose(wav.file);
+// The final header goes over the provisional one. A pipe cannot go back:
+// its reader has every sample, and the header keeps its data size of 0, as
+// programs that read WAV from a pipe expect.
+void wav_complete_header() {
+  errno = 0;
+  if (std::fflush(wav.file) != 0) return wav_fail(errno);
+  if (std::fseek(wav.file, 0, SEEK_SET) != 0) {
+    if (errno != ESPIPE) wav_fail(errno);
+    return;
+  }
+  if (!wav_write_header(wav.file, static_cast<uint32_t>(wav.data_size)) || std::fflush(wav.file) != 0)
+    wav_fail(errno);
+}
+
+int wav_close() {
+  if (!wav.file) return 0;
+  if (!wav.failed) wav_complete_header();
+  errno = 0;
+  if (std::fclose(wav.file) != 0) wav_fail(errno);
+  int result = wav.failed ? -1 : 0;
   wav = {};
+  return result;
 }

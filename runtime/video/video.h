@@ -1,6 +1,7 @@
 // Video: controller registers, raster timer, palette, tiles and renderer.
 #pragma once
 #include <cstdint>
+#include "video/vidctl_regs.h"
 
 constexpr int VIDEO_WIDTH = 320;
 constexpr int VIDEO_HEIGHT = 224;
@@ -18,7 +19,7 @@ extern uint8_t anim_speed;
 extern uint8_t anim_countdown;
 extern uint8_t anim_stopped;
 extern uint8_t anim_counter;
-extern uint8_t timer_mode;  // 0x10 irq enable, 0x20 start on reload write, 0x40 start at vblank, 0x80 repeat
+extern uint8_t timer_mode;  // mode register bits 4-7: TIMER_* in vidctl_regs.h
 extern uint32_t timer_reload;
 extern int64_t raster_timer_deadline;  // VIDCTL_NO_EVENT when disarmed
 
@@ -41,6 +42,12 @@ void palette_write(uint32_t address, uint32_t value);
 void palette_select_bank(uint32_t value);
 
 // ---- Tile caches: one pen (0-15) per byte
+
+// A sprite tile is 16 x 16 pens, row by row; a fix tile 8 x 8.
+constexpr uint32_t SPRITE_TILE_SIZE = 16;
+constexpr uint32_t SPRITE_CACHE_TILE_BYTES = SPRITE_TILE_SIZE * SPRITE_TILE_SIZE;
+constexpr uint32_t FIX_TILE_SIZE = 8;
+constexpr uint32_t FIX_CACHE_TILE_BYTES = FIX_TILE_SIZE * FIX_TILE_SIZE;
 
 extern uint8_t* sprite_tiles;  // 16 x 16 tiles of 256 bytes; null when absent
 extern uint32_t sprite_tile_mask;

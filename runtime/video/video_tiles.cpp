@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include "video/video.h"
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 uint8_t* sprite_tiles;
 uint32_t sprite_tile_mask;
@@ -57,18 +60,32 @@ void decode_sprite_tile(const uint8_t* src, uint8_t* out) {
   }
 }
 
+// The renderer reads rows of tiles all over the cache, one or two per
+// sprite on every line; on large pages those reads do not each need their
+// own address translation. Released with std::free.
+uint8_t* alloc_sprite_cache(uint64_t bytes) {
+  constexpr uint64_t LARGE_PAGE = 2u << 20;
+  if (bytes < LARGE_PAGE) return (uint8_t*)std::malloc(bytes);
+  uint8_t* cache = (uint8_t*)std::aligned_alloc(LARGE_PAGE, bytes);  // bytes is a power of two
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (cache) madvise(cache, bytes, MADV_HUGEPAGE);
+#endif
+  return cache;
+}
+
 void decode_sprites(const uint8_t* rom, uint64_t size) {
   const uint64_t tiles = size / SPRITE_TILE_BYTES;
   uint64_t count = 1;
   while (count < tiles) count <<= 1;
-  sprite_tiles = count <= MAX_SPRITE_CACHE_TILES ? (uint8_t*)std::calloc(count, 256) : nullptr;
+  sprite_tiles = count <= MAX_SPRITE_CACHE_TILES ? alloc_sprite_cache(count * SPRITE_CACHE_TILE_BYTES) : nullptr;
   if (!sprite_tiles) {
     sprite_tile_mask = 0;
     std::fprintf(stderr, "warning: no memory for the sprite tiles; sprites are not drawn\n");
     return;
   }
-  if (rom)
-    for (uint64_t t = 0; t < tiles; t++) decode_sprite_tile(rom + t * SPRITE_TILE_BYTES, sprite_tiles + t * 256);
+  const uint64_t decoded = rom ? tiles : 0;
+  for (uint64_t t = 0; t < decoded; t++) decode_sprite_tile(rom + t * SPRITE_TILE_BYTES, sprite_tiles + t * SPRITE_CACHE_TILE_BYTES);
+  std::memset(sprite_tiles + decoded * SPRITE_CACHE_TILE_BYTES, 0, (count - decoded) * SPRITE_CACHE_TILE_BYTES);
   sprite_tile_mask = (uint32_t)(count - 1);
 }
 

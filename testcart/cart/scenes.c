@@ -151,9 +151,12 @@ void scene_sound_enter(void) {
 
 void scene_sound_frame(void) {
   static const u8 by_button[8] = {SND_TUNE, SND_STOP, 0, 0, SND_FM, SND_SSG, SND_PCMA, SND_PCMB};
+  int sent = 0;
   for (int b = 0; b < 8; b++)
-    if ((pad_pressed & (1 << b)) && by_button[b]) sound(by_button[b]);
-  if ((scene_frames & 31) == 16) sound(SND_STATUS);
+    if ((pad_pressed & (1 << b)) && by_button[b]) sound(by_button[b]), sent = 1;
+  /* Not beside a button's command: the second would overwrite the first in
+     the latch before the Z80 has read it. */
+  if (!sent && (scene_frames & 31) == 16) sound(SND_STATUS);
   print_hex(10, 11, last_command, 2);
   print_hex(10, 12, REG8(PORT_SOUND), 2);
 }

@@ -10,13 +10,19 @@
 ; timer's tempo), 2x scene change.
 
         .equ    MAGIC,      0xF800      ; 0xA5 once this program has started
-        .equ    PENDING,    0xF801      ; command waiting for the main loop
         .equ    BANK_OK,    0xF802
         .equ    TICKS,      0xF803
         .equ    TUNE_STEP,  0xF804
         .equ    TUNE_LEFT,  0xF805      ; ticks to the next tune note, 0 = off
         .equ    FM_LEFT,    0xF806      ; ticks until the FM note stops
         .equ    SSG_LEFT,   0xF807
+; Commands wait in a queue of 16 at 0xF810-0xF81F: the NMI handler alone
+; writes Q_HEAD and the main loop alone writes Q_TAIL, so a command that
+; arrives while the main loop takes one is never lost. Both hold the low
+; byte of their slot (0x10-0x1F).
+        .equ    Q_HEAD,     0xF808
+        .equ    Q_TAIL,     0xF809
+        .equ    QUEUE,      0xF810
 
         .text
         di
@@ -48,8 +54,17 @@
         ld      a,(MAGIC)
         cp      0xA5
         jr      nz,first_nmi
+        push    hl
+        ld      hl,(Q_HEAD)             ; L = head slot (H is Q_TAIL: replaced)
+        ld      h,QUEUE >> 8
         in      a,(0x00)
-        ld      (PENDING),a
+        ld      (hl),a
+        ld      a,l
+        inc     a
+        and     0x0F
+        or      0x10
+        ld      (Q_HEAD),a
+        pop     hl
         pop     af
         retn
 first_nmi:
@@ -66,26 +81,39 @@ cold:
         ld      bc,0xFF
         ldir
         pop     bc
-        ld      a,b
-        ld      (PENDING),a
-        call    ym_init
+        ld      a,0x10
+        ld      (Q_HEAD),a
+        ld      (Q_TAIL),a
+        ld      a,b                     ; the command that started us, if any
+        or      a
+        jr      z,1f
+        ld      (QUEUE),a
+        ld      a,0x11
+        ld      (Q_HEAD),a
+1:      call    ym_init
         call    check_banks
         ld      a,0xA5
         ld      (MAGIC),a
         out     (0x08),a                ; command NMI on (at once if one waits)
         ei
+; A command that arrives between the queue check and HALT waits for the
+; next interrupt (the tempo tick) at most.
 main:
+        ld      hl,Q_HEAD
+        ld      a,(Q_TAIL)
+        cp      (hl)
+        jr      nz,1f
         halt
-        di
-        ld      a,(PENDING)
-        or      a
-        jr      z,main_done
-        ld      b,a
-        xor     a
-        ld      (PENDING),a
+        jr      main
+1:      ld      l,a                     ; H is still QUEUE >> 8
+        ld      b,(hl)
+        inc     a
+        and     0x0F
+        or      0x10
+        ld      (Q_TAIL),a
         ld      a,b
+        di                              ; the tempo tick writes the chip too
         call    command
-main_done:
         ei
         jr      main
 
@@ -213,16 +241,17 @@ init_table:
         .db     0x61,0x00,0x65,0x00,0x69,0x00,0x6D,0x00
         .db     0x71,0x00,0x75,0x00,0x79,0x00,0x7D,0x00
         .db     0x81,0x0F,0x85,0x0F,0x89,0x0F,0x8D,0x0F
-        .db     0x26,0xC0               ; timer B: (256 - 192) x 1152 clocks
+        .db     0x26,0xC0               ; timer B: (256 - 192) x 2304 chip clocks at 8 MHz, 54.25 Hz
         .db     0x27,0x2A               ; load B, its interrupt on, flag cleared
         .db     0xFF
 
-; FM channel 1: note with the frequency number in HL (block 4).
+; FM channel 1: note with the frequency number in HL, block 5, where
+; F-number 0x207 is 440 Hz (F x 55,555 Hz x 2^(block - 1) / 2^20).
 fm_key:
         ld      de,0x2801               ; key off first
         call    ym_a
         ld      a,h
-        or      0x20                    ; block 4
+        or      0x28                    ; block 5
         ld      e,a
         ld      d,0xA5
         call    ym_a
@@ -233,14 +262,14 @@ fm_key:
         jp      ym_a
 
 fm_note:
-        ld      hl,0x0207               ; A4, 440 Hz
+        ld      hl,0x0207               ; A4, 440 Hz in block 5
         call    fm_key
         ld      a,40
         ld      (FM_LEFT),a
         ret
 
 ssg_tone:
-        ld      de,0x001C               ; tone A period 0x11C
+        ld      de,0x001C               ; tone A period 0x11C: 250 kHz / (2 x 284), 440 Hz
         call    ym_a
         ld      de,0x0101
         call    ym_a
@@ -341,6 +370,6 @@ tempo:
         ld      de,0x0800
         jp      ym_a
 
-; C D E F G A B C in block 4.
+; C4 D4 E4 F4 G4 A4 B4 C5 in block 5.
 tune_notes:
         .dw     0x0135,0x015B,0x0185,0x019C,0x01CE,0x0207,0x0247,0x0269

@@ -49,7 +49,16 @@ TEST(RuntimeArgs, ScanOutcomes) {
       {{""}, RUNTIME_SCAN_BAD},
       {{"roms"}, RUNTIME_SCAN_BAD},
       {{"--rom-path", "--help"}, RUNTIME_SCAN_OK},  // a value is taken as it is
-      {{"--frames", "abc"}, RUNTIME_SCAN_OK},
+      {{"--frames", "12"}, RUNTIME_SCAN_OK},
+      {{"--frames", " -5"}, RUNTIME_SCAN_OK},  // blanks and a sign, as a decimal number may have
+      {{"--frames", "+8"}, RUNTIME_SCAN_OK},
+      // Not a decimal number: refused rather than run as 0 frames.
+      {{"--frames", "abc"}, RUNTIME_SCAN_BAD},
+      {{"--frames", ""}, RUNTIME_SCAN_BAD},
+      {{"--frames", "0x10"}, RUNTIME_SCAN_BAD},
+      {{"--frames", "12abc"}, RUNTIME_SCAN_BAD},
+      {{"--frames", "-"}, RUNTIME_SCAN_BAD},
+      {{"--scale", "two"}, RUNTIME_SCAN_BAD},
       {screenshots(64), RUNTIME_SCAN_OK},
       {screenshots(65), RUNTIME_SCAN_BAD},
   };
@@ -98,6 +107,58 @@ TEST(RuntimeArgs, DefaultsAndValues) {
   ASSERT_EQ(scan({"--rom-path", "--headless"}, &o), RUNTIME_SCAN_OK);
   EXPECT_STREQ(o.rom_path, "--headless");
   EXPECT_EQ(o.headless, 0);
+}
+
+// What a bad command line was: the word and why, for the message that
+// goes before the usage text.
+TEST(RuntimeArgs, BadWordIsNamed) {
+  struct {
+    std::vector<std::string> words;
+    runtime_scan_problem problem;
+    const char* word;
+  } cases[] = {
+      {{"--headless", "--bogus", "--also-bad"}, RUNTIME_BAD_UNKNOWN_OPTION, "--bogus"},
+      {{"--headless", "--frames"}, RUNTIME_BAD_MISSING_VALUE, "--frames"},
+      {{"--frames", "1e3"}, RUNTIME_BAD_NUMBER, "1e3"},
+      {{"--screenshot", "5"}, RUNTIME_BAD_SCREENSHOT, "5"},
+      {screenshots(65), RUNTIME_BAD_TOO_MANY_SCREENSHOTS, "64:shot64.png"},
+  };
+  for (const auto& c : cases) {
+    runtime_options o;
+    ASSERT_EQ(scan(c.words, &o), RUNTIME_SCAN_BAD) << c.word;
+    EXPECT_EQ(o.bad_problem, c.problem) << c.word;
+    EXPECT_STREQ(o.bad_word, c.word);
+    // The option a value belongs to is named too.
+    if (c.problem == RUNTIME_BAD_NUMBER) {
+      EXPECT_STREQ(o.bad_option, "--frames");
+    }
+  }
+}
+
+TEST(RuntimeArgs, ScanErrorMessages) {
+  runtime_options o{};
+  struct {
+    runtime_scan_problem problem;
+    const char* option;
+    const char* word;
+    const char* message;
+  } cases[] = {
+      {RUNTIME_BAD_UNKNOWN_OPTION, nullptr, "--bogus", "error: unknown option '--bogus'\n"},
+      // Control bytes of a word are shown escaped, never sent to the terminal.
+      {RUNTIME_BAD_UNKNOWN_OPTION, nullptr, "\x1b[2J\x01\\\xff", "error: unknown option '\\x1B[2J\\x01\\\\\\xFF'\n"},
+      {RUNTIME_BAD_MISSING_VALUE, nullptr, "--wav", "error: --wav needs a value\n"},
+      {RUNTIME_BAD_NUMBER, "--frames", "abc", "error: --frames needs a decimal number, not 'abc'\n"},
+      {RUNTIME_BAD_SCREENSHOT, nullptr, "12", "error: --screenshot needs N:FILE, not '12'\n"},
+      {RUNTIME_BAD_TOO_MANY_SCREENSHOTS, nullptr, "1:a.png", "error: at most 64 --screenshot options\n"},
+  };
+  for (const auto& c : cases) {
+    o.bad_problem = c.problem;
+    o.bad_option = c.option;
+    o.bad_word = c.word;
+    testing::internal::CaptureStderr();
+    runtime_print_scan_error(&o);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+  }
 }
 
 TEST(RuntimeArgs, ScreenshotRequests) {

@@ -2,7 +2,9 @@
 // line, the input script and the ROM set, and a short headless run on a ROM
 // set of our own.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <fstream>
@@ -32,6 +34,13 @@ std::string on_path(const std::string& name) {
   return "";
 }
 
+size_t count_lines_with(const std::string& text, const std::string& part) {
+  std::istringstream lines(text);
+  size_t n = 0;
+  for (std::string line; std::getline(lines, line);) n += line.find(part) != std::string::npos;
+  return n;
+}
+
 std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -45,20 +54,25 @@ TEST(Runtime, CommandLineExitCodes) {
   struct {
     std::vector<std::string> args;
     int exit_code;
+    std::string before_usage;  // the line that says what was wrong
   } cases[] = {
-      {{"--help"}, 0},
-      {{"-h"}, 0},
-      {{"--help", "--bogus"}, 0},
-      {{"--bogus", "--help"}, 2},
-      {{"--bogus"}, 2},
-      {{"--headless", "--frames"}, 2},
-      {{"--screenshot", "12"}, 2},
-      {shots, 2},
+      {{"--help"}, 0, ""},
+      {{"-h"}, 0, ""},
+      {{"--help", "--bogus"}, 0, ""},
+      {{"--bogus", "--help"}, 2, "error: unknown option '--bogus'\n"},
+      {{"--bogus"}, 2, "error: unknown option '--bogus'\n"},
+      {{"--headless", "--frames"}, 2, "error: --frames needs a value\n"},
+      {{"--screenshot", "12"}, 2, "error: --screenshot needs N:FILE, not '12'\n"},
+      {shots, 2, "error: at most 64 --screenshot options\n"},
+      // Not decimal numbers: refused before anything is loaded.
+      {{"--headless", "--frames", "abc"}, 2, "error: --frames needs a decimal number, not 'abc'\n"},
+      {{"--headless", "--frames", ""}, 2, "error: --frames needs a decimal number, not ''\n"},
+      {{"--headless", "--frames", "0x10"}, 2, "error: --frames needs a decimal number, not '0x10'\n"},
   };
   for (auto& c : cases) {
     run_result r = run(c.args);
     EXPECT_EQ(r.exit_code, c.exit_code) << c.args[0];
-    EXPECT_EQ(r.err, usage) << c.args[0];
+    EXPECT_EQ(r.err, c.before_usage + usage) << c.args[0];
   }
 }
 
@@ -124,14 +138,14 @@ TEST(Runtime, HeadlessRunOnOurOwnRomSet) {
   run_result r = run({"--frames", "3", "--headless", "--interp", "--rom-path", dir.path, "--bios-path", sys.path,
                       "--input", dir.file("script.txt"), "--screenshot", "9:" + dir.file("never.png"),
                       "--screenshot", "1:" + dir.file("no/such/dir.png")});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);  // the run goes on, but a requested file is missing
   EXPECT_NE(r.err.find("[vaskorrecomp] tessbl2: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(" recompiled entry points, interpreter only\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("error: cannot write " + dir.file("no/such/dir.png") + "\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("never.png"), std::string::npos);
 
-  // A --frames value without digits runs no frame and ends normally.
-  r = run({"--frames", "none", "--headless", "--rom-path", dir.path, "--bios-path", sys.path});
+  // --frames 0 runs no frame and ends normally.
+  r = run({"--frames", "0", "--headless", "--rom-path", dir.path, "--bios-path", sys.path});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
 }
@@ -152,6 +166,120 @@ TEST(Runtime, EveryCompletedFrameReachesTheVideoOnce) {
                                     count, "file:" + video});
     ASSERT_EQ(probe.exit_code, 0) << probe.err;
     EXPECT_EQ(read_text(count), std::to_string(frames) + "\n") << frames << " frames";
+  }
+}
+
+// Special files in place of the files a run reads or writes: nothing may
+// hang, and nothing but a regular file is ever replaced.
+TEST(Runtime, SpecialFilesNeverHang) {
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  std::vector<std::string> base = {"--headless", "--frames", "1", "--rom-path", dir.path};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), base.begin(), base.end());
+    return run(more);
+  };
+
+  // An endless input script.
+  run_result r = with({"--input", "/dev/zero"});
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "error: /dev/zero: an input script may hold at most 64 MB\n");
+
+  // An endless miss-list file, and a FIFO with no writer: refused, untouched.
+  ASSERT_EQ(mkfifo(dir.file("misses.fifo").c_str(), 0600), 0);
+  for (std::string target : {std::string("/dev/zero"), dir.file("misses.fifo")}) {
+    r = with({"--dump-misses", target});
+    EXPECT_FALSE(r.timed_out) << target;
+    EXPECT_EQ(r.exit_code, 1) << target;
+    EXPECT_NE(r.err.find("error: " + target + " is not a regular file; the miss list was not written\n"),
+              std::string::npos)
+        << r.err;
+  }
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("misses.fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // A ROM file that is a FIFO with no writer is judged before it is opened.
+  std::remove(dir.file("tb2-fix.bin").c_str());
+  ASSERT_EQ(mkfifo(dir.file("tb2-fix.bin").c_str(), 0600), 0);
+  r = with({});
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "error: cannot open " + dir.file("tb2-fix.bin") + "\n" + missing_line);
+}
+
+// A device node given to --dump-misses (as root, a copy of /dev/null made
+// with mknod) stays a device node.
+TEST(Runtime, DumpMissesLeavesADeviceNodeAlone) {
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  std::string node = dir.file("null-copy");
+  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node here";
+  run_result r = run({"--headless", "--frames", "1", "--rom-path", dir.path, "--dump-misses", node});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("error: " + node + " is not a regular file; the miss list was not written\n"),
+            std::string::npos)
+      << r.err;
+  struct stat st;
+  ASSERT_EQ(stat(node.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// A requested output that fails during the run is said once and makes the
+// exit status non-zero, so that a script notices.
+TEST(Runtime, FailedOutputsEndWithANonZeroStatus) {
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  run_result r = run({"--headless", "--frames", "2", "--rom-path", dir.path, "--wav", "/dev/full"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(count_lines_with(r.err, "/dev/full"), 1u) << r.err;
+  EXPECT_NE(r.err.find("warning: cannot write /dev/full: No space left on device; the WAV file is incomplete\n"),
+            std::string::npos)
+      << r.err;
+
+  // An encoder that fails at once (a stand-in named ffmpeg on PATH).
+  write_text(dir.file("ffmpeg"), "#!/bin/sh\nexit 1\n");
+  chmod(dir.file("ffmpeg").c_str(), 0755);
+  run_limits limits;
+  std::string path_word = "PATH=" + dir.path;
+  limits.extra_env = path_word.c_str();
+  r = run_program({program, "--headless", "--frames", "2", "--rom-path", dir.path, "--record", dir.file("v.mp4")},
+                  limits);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("warning: ffmpeg failed for --record"), std::string::npos) << r.err;
+}
+
+bool built_with_address_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+// Out of memory for a ROM file names the file and the reason. The file is
+// sparse and far larger than the memory the run may have.
+TEST(Runtime, OutOfMemoryNamesTheRomFile) {
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  constexpr off_t huge = (off_t)1 << 42;  // 4 TB: beyond the limit below and the sanitizer's largest block
+  run_limits limits;
+  if (built_with_address_sanitizer()) limits.extra_env = "ASAN_OPTIONS=allocator_may_return_null=1";
+  else limits.address_space_bytes = (uint64_t)4 << 30;
+  for (const char* name : {"tb2-pcm2.bin", "tb2-snd.bin"}) {
+    SCOPED_TRACE(name);
+    write_fake_rom_set(dir.path);
+    if (truncate(dir.file(name).c_str(), huge) != 0) GTEST_SKIP() << "no sparse file that large here";
+    run_result r = run_program({program, "--headless", "--frames", "1", "--rom-path", dir.path}, limits);
+    EXPECT_EQ(r.exit_code, 1);
+    // The sanitizer's own note of the refused block ("==pid==WARNING: ...") is not ours.
+    if (r.err.compare(0, 2, "==") == 0) r.err.erase(0, r.err.find('\n') + 1);
+    std::string line = "error: cannot load " + dir.file(name) + ": out of memory\n";
+    EXPECT_EQ(r.err, std::string(name) == "tb2-snd.bin" ? line + missing_line : line);
   }
 }
 

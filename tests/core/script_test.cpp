@@ -1,6 +1,8 @@
 // The input script reader and the ORing of its entries into a frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 #include "core/input.h"
@@ -137,6 +139,8 @@ TEST_F(script_fixture, UnknownButtonsAndLineNumbers) {
       {"1 select2\n", "1: unknown button 'select2'\n"},  // the script has no name for it
       // a 300-character line is read as two pieces, so the next line is line 3
       {"# " + std::string(298, 'x') + "\n1 nope\n", "3: unknown button 'nope'\n"},
+      // bytes that are not printable are shown escaped, never sent to the terminal
+      {"1 up+\x1b]0;pwned\x07\x7f\xc3\xa9\\n\n", "1: unknown button '\\x1B]0;pwned\\x07\\x7F\\xC3\\xA9\\\\n'\n"},
       // a word is cut after 199 characters
       {"1 " + std::string(250, 'q') + "\n", "1: unknown button '" + std::string(199, 'q') + "'\n"},
   };
@@ -164,6 +168,25 @@ TEST_F(script_fixture, SkippedLinesAndHugeNumbers) {
   ASSERT_EQ(read(""), 0);
   EXPECT_EQ(script_entry_count, 0u);
   EXPECT_TRUE(same(frame(0), input_state{}));
+}
+
+// A script may come through a pipe (a shell's process substitution).
+TEST_F(script_fixture, ScriptThroughAPipe) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::thread writer([&] {
+    const char text[] = "0-3 start\n10 coin\n";
+    EXPECT_EQ(write(ends[1], text, sizeof text - 1), (ssize_t)(sizeof text - 1));
+    close(ends[1]);
+  });
+  std::string path = "/dev/fd/" + std::to_string(ends[0]);
+  testing::internal::CaptureStderr();
+  int result = runtime_read_script(path.c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  writer.join();
+  close(ends[0]);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(script_entry_count, 2u);
 }
 
 TEST_F(script_fixture, UnreadableFiles) {

@@ -1,8 +1,10 @@
 #include "test_files.h"
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -46,25 +48,46 @@ void write_fake_rom_set(const std::string& dir) {
   for (int i = 1; i <= 4; i++) write_file(dir + "/tb2-pcm" + std::to_string(i) + ".bin", std::vector<uint8_t>(4096, 0));
 }
 
-run_result run_program(const std::vector<std::string>& args) {
+run_result run_program(const std::vector<std::string>& args, const run_limits& limits) {
   temp_dir scratch;
   std::string err_path = scratch.file("stderr.txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  pid_t pid;
+  std::vector<char*> env;
+  // The extra word replaces a variable of the same name.
+  std::string extra_name = limits.extra_env ? std::string(limits.extra_env).substr(0, std::string(limits.extra_env).find('=') + 1) : "";
+  for (char** e = environ; *e; e++)
+    if (extra_name.empty() || std::string(*e).compare(0, extra_name.size(), extra_name) != 0) env.push_back(*e);
+  if (limits.extra_env) env.push_back(const_cast<char*>(limits.extra_env));
+  env.push_back(nullptr);
   run_result result{-1, ""};
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY), out = open("/dev/null", O_WRONLY);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (limits.address_space_bytes) {
+      rlimit limit{limits.address_space_bytes, limits.address_space_bytes};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    execve(argv[0], argv.data(), env.data());
+    _exit(127);
   }
-  posix_spawn_file_actions_destroy(&actions);
+  if (pid > 0) {
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        result.timed_out = true;
+        break;
+      }
+      usleep(2000);
+    }
+    if (!result.timed_out && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  }
   std::ifstream in(err_path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

@@ -22,10 +22,18 @@ void write_fake_rom_set(const std::string& dir);
 
 // Result of running a program to its end.
 struct run_result {
-  int exit_code;  // -1 when it did not exit normally
+  int exit_code;  // -1 when it did not exit normally or was stopped
   std::string err;
+  bool timed_out = false;  // killed after the time limit
+};
+
+// How the program runs beyond its arguments.
+struct run_limits {
+  int seconds = 30;                  // killed after this long: a hang fails the test
+  uint64_t address_space_bytes = 0;  // 0: no limit of its own
+  const char* extra_env = nullptr;   // one more "NAME=value" word, or null
 };
 
 // Runs the program with the arguments (argv[0] = program), stdin empty,
 // stdout discarded, stderr captured.
-run_result run_program(const std::vector<std::string>& argv);
+run_result run_program(const std::vector<std::string>& argv, const run_limits& limits = {});

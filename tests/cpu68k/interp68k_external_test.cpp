@@ -59,26 +59,25 @@ TEST(interp68k_external, all_opcodes_self_test_reaches_success_loop) {
   // The program lives beside the repository, not in it; a checkout without it cannot run this.
   if (!f) GTEST_SKIP() << "not found: " << path;
   t68_reset();
-  size_t n = std::fread(t68_mem, 1, 0x100000, f);
+  size_t n = std::fread(flat_memory, 1, 0x100000, f);
   std::fclose(f);
   ASSERT_GT(n, 0xF000u);
   for (const image_patch& p : image_patches) {
-    ASSERT_EQ(t68_peek16(p.addr), p.from) << p.why;
-    t68_poke16(p.addr, p.to);
+    ASSERT_EQ(flat_peek16(p.addr), p.from) << p.why;
+    flat_poke16(p.addr, p.to);
   }
-  for (int page = 0; page < 16; page++) read_pages[page] = write_pages[page] = t68_mem + page * 0x10000;
+  flat_memory_map(0, 16);
   replay_active = 0;
   interp68k_write_reg(SR, 0x2700);
-  interp68k_write_reg(A7, t68_peek32(0));
-  interp68k_write_reg(PC, t68_peek32(4));
+  interp68k_write_reg(A7, flat_peek32(0));
+  interp68k_write_reg(PC, flat_peek32(4));
   uint32_t pc = 0;
   for (int slice = 0; slice < 2000; slice++) {
     interp68k_run(100000);
     pc = interp68k_read_reg(nullptr, PC);
-    if (t68_peek16(pc) == 0x60FE) break;  // parked in a branch to itself
+    if (flat_peek16(pc) == 0x60FE) break;  // parked in a branch to itself
   }
-  for (int page = 0; page < 16; page++) read_pages[page] = write_pages[page] = nullptr;
-  replay_active = 1;
+  t68_reset();
   EXPECT_EQ(pc, 0xF000u) << "stopped in the routine around " << std::hex << pc;
 }
 

@@ -36,11 +36,11 @@ TEST(interp68k_fetch, page_switch_by_an_instruction_takes_effect_at_the_next_fet
     replay_active = 0;
     put_words(page_a, 0x1000, {0x3080, 0x323C, 0x2222});  // MOVE.W D0,(A0); MOVE.W #$2222,D1
     put_words(page_b, 0x1002, {0x323C, 0x1111});
-    t68_words(0x1002, {0x323C, 0x3333});  // what the bus answers
+    flat_put_words(0x1002, {0x323C, 0x3333});  // what the bus answers
     read_pages[0] = page_a.data();
     interp68k_write_reg(A0, 0x2000);
     remap_to = c.new_page;
-    t68_write_hook = [](uint32_t) { read_pages[0] = remap_to; };
+    flat_write_hook = [](uint32_t) { read_pages[0] = remap_to; };
     EXPECT_EQ(interp68k_run(16), 16);  // 8 + 8 cycles: both instructions
     EXPECT_EQ(interp68k_read_reg(nullptr, D1), c.d1);
     EXPECT_EQ(interp68k_read_reg(nullptr, PC), 0x1006u);

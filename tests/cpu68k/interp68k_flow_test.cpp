@@ -71,12 +71,12 @@ const t68_case scc_jump_cases[] = {
 // stack at 0x7FFA (SR, then the stacked PC), the PC comes from `vector`.
 t68_case exception(const char* name, std::vector<uint16_t> code, std::vector<t68_reg> setup, uint32_t vector,
                    uint32_t stacked_pc, uint32_t stacked_sr, std::vector<t68_reg> expect, int32_t cycles,
-                   std::vector<t68_access> operand_accesses = {}) {
+                   std::vector<flat_access> operand_accesses = {}) {
   setup.push_back({A7, 0x8000});
   expect.push_back({PC, 0x6000});
   expect.push_back({A7, 0x7FFA});
-  std::vector<t68_access> accesses = std::move(operand_accesses);
-  for (t68_access a : {wr(2, 0x7FFC, stacked_pc >> 16), wr(2, 0x7FFE, stacked_pc & 0xFFFF), wr(2, 0x7FFA, stacked_sr),
+  std::vector<flat_access> accesses = std::move(operand_accesses);
+  for (flat_access a : {wr(2, 0x7FFC, stacked_pc >> 16), wr(2, 0x7FFE, stacked_pc & 0xFFFF), wr(2, 0x7FFA, stacked_sr),
                        rd(2, vector * 4, 0), rd(2, vector * 4 + 2, 0x6000)})
     accesses.push_back(a);
   return {name, std::move(code), std::move(setup), {{vector * 4, 4, 0x6000}}, std::move(expect), {},

@@ -102,15 +102,15 @@ TEST(interp68k_logic, immediates_to_ccr_and_sr) {
 // address, and the instruction costs its 20 plus the interrupt's 44.
 TEST(interp68k_logic, andi_to_sr_takes_an_interrupt_the_new_mask_admits) {
   t68_reset();
-  t68_words(0x1000, {0x027C, 0xF8FF});  // ANDI #0xF8FF,SR
-  t68_poke32(0x6C, 0x5000);             // level 3 autovector
+  flat_put_words(0x1000, {0x027C, 0xF8FF});  // ANDI #0xF8FF,SR
+  flat_poke32(0x6C, 0x5000);             // level 3 autovector
   interp68k_set_irq_level(3);
   EXPECT_EQ(t68_step(), 64);
   EXPECT_EQ(interp68k_read_reg(nullptr, PC), 0x5000u);
   EXPECT_EQ(t68_sr(), 0x2300u);
   EXPECT_EQ(interp68k_read_reg(nullptr, A7), 0x7FFAu);
-  EXPECT_EQ(t68_peek16(0x7FFA), 0x2000u);
-  EXPECT_EQ(t68_peek32(0x7FFC), 0x1004u);
+  EXPECT_EQ(flat_peek16(0x7FFA), 0x2000u);
+  EXPECT_EQ(flat_peek32(0x7FFC), 0x1004u);
 }
 
 TEST(interp68k_logic, bit_instructions) {

@@ -12,16 +12,16 @@ uint32_t reg(int id) { return interp68k_read_reg(nullptr, id); }
 
 TEST(interp68k_run, budget_of_one_runs_exactly_one_instruction) {
   t68_reset();
-  t68_words(0x1000, {nop, nop});
+  flat_put_words(0x1000, {nop, nop});
   EXPECT_EQ(interp68k_run(1), 4);
   EXPECT_EQ(reg(PC), 0x1002u);
-  EXPECT_EQ(reg(29), 0x1002u);  // ppc follows pc at the end of a run
+  EXPECT_EQ(reg(PPC), 0x1002u);  // ppc follows pc at the end of a run
   // A budget of 10 runs NOPs until it is spent: three of them (12 cycles).
-  t68_words(0x1002, {nop, nop, nop, nop});
+  flat_put_words(0x1002, {nop, nop, nop, nop});
   EXPECT_EQ(interp68k_run(10), 12);
   EXPECT_EQ(reg(PC), 0x1008u);
   // Budgets that end at every position of a longer run: n NOPs for 4n - 3.
-  for (uint32_t a = 0x1008; a < 0x1028; a += 2) t68_poke16(a, nop);
+  for (uint32_t a = 0x1008; a < 0x1028; a += 2) flat_poke16(a, nop);
   for (uint32_t n = 1; n <= 9; n++) {
     interp68k_write_reg(PC, 0x1008);
     EXPECT_EQ(interp68k_run(4 * n - 3), (int32_t)(4 * n)) << n;
@@ -48,17 +48,17 @@ TEST(interp68k_run, interrupt_taken_at_start_of_run) {
     interp68k_write_reg(A7, c.a7);
     interp68k_write_reg(SSP, 0x8000);
     const uint32_t vector_addr = 4 * (24 + c.level);
-    t68_poke32(vector_addr, 0x3000);
-    t68_words(0x3000, {nop, nop});
+    flat_poke32(vector_addr, 0x3000);
+    flat_put_words(0x3000, {nop, nop});
     interp68k_set_irq_level(c.level);
     EXPECT_EQ(interp68k_run(1), 48);
     EXPECT_EQ(reg(PC), 0x3002u);
     EXPECT_EQ(reg(SR), 0x2000u | c.level << 8);
     EXPECT_EQ(reg(A7), 0x7FFAu);
     EXPECT_EQ(reg(USP), 0x4000u);
-    std::vector<t68_access> want = {rd(2, vector_addr, 0), rd(2, vector_addr + 2, 0x3000), wr(2, 0x7FFC, 0),
+    std::vector<flat_access> want = {rd(2, vector_addr, 0), rd(2, vector_addr + 2, 0x3000), wr(2, 0x7FFC, 0),
                                     wr(2, 0x7FFE, 0x1000), wr(2, 0x7FFA, c.sr)};
-    EXPECT_EQ(t68_log, want);
+    EXPECT_EQ(flat_log, want);
     interp68k_write_reg(SR, 0x2000);
     EXPECT_EQ(interp68k_run(1), 4);  // the pending level was cleared when taken
     EXPECT_EQ(reg(PC), 0x3004u);
@@ -80,9 +80,9 @@ TEST(interp68k_run, interrupt_acceptance) {
     SCOPED_TRACE(c.name);
     t68_reset();
     interp68k_write_reg(SR, c.sr);
-    t68_poke32(c.vector_addr, 0x3400);
-    t68_words(0x3400, {nop});
-    t68_words(0x1000, {nop});
+    flat_poke32(c.vector_addr, 0x3400);
+    flat_put_words(0x3400, {nop});
+    flat_put_words(0x1000, {nop});
     interp68k_set_irq_level(c.level);
     EXPECT_EQ(interp68k_run(1), (int32_t)c.used);
     EXPECT_EQ(reg(PC), c.pc);
@@ -91,8 +91,8 @@ TEST(interp68k_run, interrupt_acceptance) {
 
 TEST(interp68k_run, level_7_edge_is_taken_whatever_the_mask_once) {
   t68_reset();
-  t68_poke32(0x7C, 0x3000);
-  t68_words(0x3000, {nop, nop, nop});
+  flat_poke32(0x7C, 0x3000);
+  flat_put_words(0x3000, {nop, nop, nop});
   interp68k_set_irq_level(7);
   interp68k_set_irq_level(7);  // already 7: no second edge
   EXPECT_EQ(interp68k_run(1), 48);
@@ -109,9 +109,9 @@ TEST(interp68k_run, level_7_edge_is_taken_whatever_the_mask_once) {
 
 TEST(interp68k_run, stopped_cpu_uses_whole_budget_until_an_interrupt) {
   t68_reset();
-  t68_words(0x1000, {0x4E72, 0x2000, nop});  // STOP #0x2000
-  t68_poke32(0x64, 0x3000);
-  t68_words(0x3000, {nop});
+  flat_put_words(0x1000, {0x4E72, 0x2000, nop});  // STOP #0x2000
+  flat_poke32(0x64, 0x3000);
+  flat_put_words(0x3000, {nop});
   EXPECT_EQ(interp68k_run(1000), 1000);  // STOP ends the run, whole budget used
   EXPECT_TRUE(interp68k_is_stopped());
   EXPECT_EQ(reg(SR), 0x2000u);
@@ -121,13 +121,13 @@ TEST(interp68k_run, stopped_cpu_uses_whole_budget_until_an_interrupt) {
   interp68k_set_irq_level(1);
   EXPECT_EQ(interp68k_run(1), 48);  // wakes, takes level 1, runs one NOP
   EXPECT_FALSE(interp68k_is_stopped());
-  EXPECT_EQ(t68_peek32(0x7FFC), 0x1004u);
+  EXPECT_EQ(flat_peek32(0x7FFC), 0x1004u);
   EXPECT_EQ(reg(PC), 0x3002u);
 }
 
 TEST(interp68k_run, stop_with_small_budget_costs_its_four_cycles) {
   t68_reset();
-  t68_words(0x1000, {0x4E72, 0x2700});
+  flat_put_words(0x1000, {0x4E72, 0x2700});
   EXPECT_EQ(interp68k_run(1), 4);
   EXPECT_TRUE(interp68k_is_stopped());
 }
@@ -160,7 +160,7 @@ TEST(interp68k_run, idle_skip_on_branch_and_jump_to_self) {
     t68_reset();
     interp68k_write_reg(A0, 0x1000);
     interp68k_write_reg(SR, 0x2704);
-    for (size_t i = 0; i < c.code.size(); i++) t68_poke16(0x1000 + 2 * (uint32_t)i, c.code[i]);
+    for (size_t i = 0; i < c.code.size(); i++) flat_poke16(0x1000 + 2 * (uint32_t)i, c.code[i]);
     EXPECT_EQ(interp68k_run(c.budget), c.used);
     EXPECT_EQ(reg(PC), 0x1000u);
   }
@@ -191,13 +191,13 @@ TEST(interp68k_run, interrupt_cycles_are_kept_by_stop_and_idle_skip) {
     SCOPED_TRACE(c.name);
     t68_reset();
     interp68k_write_reg(SR, c.sr);
-    for (size_t i = 0; i < c.code.size(); i++) t68_poke16(0x1000 + 2 * (uint32_t)i, c.code[i]);
-    for (size_t i = 0; i < c.routine.size(); i++) t68_poke16(0x3000 + 2 * (uint32_t)i, c.routine[i]);
-    t68_poke32(0x68, 0x3000);  // vector 26, level 2
+    for (size_t i = 0; i < c.code.size(); i++) flat_poke16(0x1000 + 2 * (uint32_t)i, c.code[i]);
+    for (size_t i = 0; i < c.routine.size(); i++) flat_poke16(0x3000 + 2 * (uint32_t)i, c.routine[i]);
+    flat_poke32(0x68, 0x3000);  // vector 26, level 2
     interp68k_set_irq_level(2);
     EXPECT_EQ(interp68k_run(c.budget), c.used);
     EXPECT_EQ(reg(PC), c.pc);
-    EXPECT_EQ(t68_peek32(0x7FFC), c.stacked_pc);
+    EXPECT_EQ(flat_peek32(0x7FFC), c.stacked_pc);
     EXPECT_EQ(interp68k_is_stopped() != 0, c.stopped);
   }
 }
@@ -205,12 +205,12 @@ TEST(interp68k_run, interrupt_cycles_are_kept_by_stop_and_idle_skip) {
 TEST(interp68k_run, jsr_to_self_and_dbf_loop_are_not_shortened) {
   t68_reset();
   interp68k_write_reg(A0, 0x1000);
-  t68_words(0x1000, {0x4E90});  // JSR (A0): 16 per pass
+  flat_put_words(0x1000, {0x4E90});  // JSR (A0): 16 per pass
   EXPECT_EQ(interp68k_run(100), 112);
   EXPECT_EQ(reg(A7), 0x8000u - 7 * 4);
   t68_reset();
   interp68k_write_reg(D0, 3);
-  t68_words(0x1000, {0x51C8, 0xFFFE, nop});  // DBF D0,self
+  flat_put_words(0x1000, {0x51C8, 0xFFFE, nop});  // DBF D0,self
   EXPECT_EQ(interp68k_run(10 + 10 + 10 + 14), 10 + 10 + 10 + 14);
   EXPECT_EQ(reg(D0), 0xFFFFu);
   EXPECT_EQ(reg(PC), 0x1004u);
@@ -219,8 +219,8 @@ TEST(interp68k_run, jsr_to_self_and_dbf_loop_are_not_shortened) {
 TEST(interp68k_run, end_slice_inside_an_instruction) {
   t68_reset();
   interp68k_write_reg(A0, 0x3000);
-  t68_words(0x1000, {nop, 0x3080, nop, nop});  // NOP; MOVE.W D0,(A0); NOP; NOP
-  t68_write_hook = [](uint32_t) { interp68k_end_slice(); };
+  flat_put_words(0x1000, {nop, 0x3080, nop, nop});  // NOP; MOVE.W D0,(A0); NOP; NOP
+  flat_write_hook = [](uint32_t) { interp68k_end_slice(); };
   EXPECT_EQ(interp68k_run(1000), 4 + 8);
   EXPECT_EQ(reg(PC), 0x1004u);
 }
@@ -228,15 +228,15 @@ TEST(interp68k_run, end_slice_inside_an_instruction) {
 // Status-register writes take a pending interrupt inside the instruction.
 TEST(interp68k_run, sr_write_takes_pending_interrupt) {
   t68_reset();
-  t68_words(0x1000, {0x46FC, 0x2000});  // MOVE #0x2000,SR (16)
-  t68_poke32(0x6C, 0x3000);
-  t68_words(0x3000, {nop});
+  flat_put_words(0x1000, {0x46FC, 0x2000});  // MOVE #0x2000,SR (16)
+  flat_poke32(0x6C, 0x3000);
+  flat_put_words(0x3000, {nop});
   interp68k_set_irq_level(3);
   EXPECT_EQ(interp68k_run(1), 16 + 44);
   EXPECT_EQ(reg(PC), 0x3000u);
   EXPECT_EQ(reg(SR), 0x2300u);
-  EXPECT_EQ(t68_peek16(0x7FFA), 0x2000u);
-  EXPECT_EQ(t68_peek32(0x7FFC), 0x1004u);
+  EXPECT_EQ(flat_peek16(0x7FFA), 0x2000u);
+  EXPECT_EQ(flat_peek32(0x7FFC), 0x1004u);
 }
 
 // An RTE at 0x1000 whose frame restores SR 0x2000 and returns to 0x2222;
@@ -244,10 +244,10 @@ TEST(interp68k_run, sr_write_takes_pending_interrupt) {
 static void rte_frame_setup() {
   t68_reset();
   interp68k_write_reg(A7, 0x7FFA);
-  t68_poke16(0x7FFA, 0x2000);
-  t68_poke32(0x7FFC, 0x2222);
-  t68_poke32(0x64, 0x3000);
-  t68_words(0x1000, {0x4E73});
+  flat_poke16(0x7FFA, 0x2000);
+  flat_poke32(0x7FFC, 0x2222);
+  flat_poke32(0x64, 0x3000);
+  flat_put_words(0x1000, {0x4E73});
 }
 
 TEST(interp68k_run, rte_restoring_low_mask_takes_pending_level) {
@@ -261,8 +261,8 @@ TEST(interp68k_run, rte_restoring_low_mask_takes_pending_level) {
   EXPECT_EQ(interp68k_run(1), 20 + 44);
   EXPECT_EQ(reg(PC), 0x3000u);
   EXPECT_EQ(reg(A7), 0x7FFAu);
-  EXPECT_EQ(t68_peek16(0x7FFA), 0x2000u);
-  EXPECT_EQ(t68_peek32(0x7FFC), 0x2222u);
+  EXPECT_EQ(flat_peek16(0x7FFA), 0x2000u);
+  EXPECT_EQ(flat_peek32(0x7FFC), 0x2222u);
   EXPECT_EQ(reg(SR), 0x2100u);
 }
 
@@ -275,14 +275,14 @@ TEST(interp68k_registers, sr_write_and_stack_pointer_numbers) {
   EXPECT_EQ(reg(SSP), 0x1111u);
   interp68k_write_reg(USP, 0x2222);  // fills slot 0
   EXPECT_EQ(reg(USP), 0x2222u);
-  EXPECT_EQ(reg(18), 0x1111u);
+  EXPECT_EQ(reg(SP), 0x1111u);
   interp68k_write_reg(SR, 0x0000);
   EXPECT_EQ(reg(USP), 0x1111u);  // user mode: A7 is the user stack pointer
   EXPECT_EQ(reg(SSP), 0u);       // slot 4 was never filled
-  EXPECT_EQ(reg(31), 1u);
-  EXPECT_EQ(reg(32), 0u);
-  interp68k_write_reg(22, 0xFF);
-  EXPECT_EQ(reg(22), 7u);
+  EXPECT_EQ(reg(CPU_TYPE), 1u);
+  EXPECT_EQ(reg(CPU_TYPE + 1), 0u);  // no register of that number
+  interp68k_write_reg(SFC, 0xFF);
+  EXPECT_EQ(reg(SFC), 7u);
 }
 
 TEST(interp68k_registers, sr_composed_from_raw_flag_words) {

@@ -1,35 +1,20 @@
 #include "test_memory.h"
 #include <cstring>
 #include <gtest/gtest.h>
-#include "core/bus.h"
 #include "dasm68k/dasm68k.h"
-
-uint8_t* read_pages[256];
-uint8_t* write_pages[256];
+#include "support/flat_memory.h"
 
 namespace {
-constexpr int mapped_pages = 4;
-uint8_t pages[mapped_pages][0x10000];
+constexpr uint32_t mapped_pages = 4;
 }  // namespace
 
-uint32_t bus_read16_slow(uint32_t) { return 0xFFFF; }
-
 void test_memory_put(uint32_t address, const std::vector<uint16_t>& words) {
-  for (int i = 0; i < mapped_pages; i++) {
-    std::memset(pages[i], 0, sizeof pages[i]);
-    read_pages[i] = pages[i];
-  }
+  flat_memory_clear_pages(0, mapped_pages);
+  flat_memory_map(0, mapped_pages);
   test_memory_write(address, words);
 }
 
-void test_memory_write(uint32_t address, const std::vector<uint16_t>& words) {
-  for (uint16_t w : words) {
-    uint32_t a = address & 0xFFFFFF;
-    pages[a >> 16][a & 0xFFFF] = (uint8_t)(w >> 8);
-    pages[a >> 16][(a & 0xFFFF) + 1] = (uint8_t)w;
-    address += 2;
-  }
-}
+void test_memory_write(uint32_t address, const std::vector<uint16_t>& words) { flat_put_words(address, words); }
 
 std::string test_disassemble(const dasm_case& c, uint32_t* length) {
   test_memory_put(c.address, c.words);

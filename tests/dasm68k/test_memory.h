@@ -1,5 +1,5 @@
-// Test memory for the disassembler: the first pages of the address space
-// mapped to buffers through read_pages; unmapped reads give 0xFFFF.
+// Disassembler test cases on the shared flat test memory, whose first four
+// pages are mapped through read_pages.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -23,27 +23,29 @@ void fake_interp_clear() {
 void interp68k_init() { fake_interp.init_calls++; }
 void interp68k_select_cpu(uint32_t model) { fake_interp.selected_cpu = model; }
 
+using namespace interp68k_reg;
+
 uint32_t interp68k_read_reg(const interp68k_state_t*, int reg) {
   fake_interp_t& f = fake_interp;
-  if (reg >= 0 && reg < 8) return f.d[reg];
-  if (reg >= 8 && reg < 16) return f.a[reg - 8];
+  if (reg >= D0 && reg <= D7) return f.d[reg - D0];
+  if (reg >= A0 && reg <= A7) return f.a[reg - A0];
   switch (reg) {
-    case 16: return f.pc;
-    case 17: return f.sr;
-    case 19: return supervisor() ? f.usp_slot : f.a[7];
-    case 20: return supervisor() ? f.a[7] : f.ssp_slot;
+    case PC: return f.pc;
+    case SR: return f.sr;
+    case USP: return supervisor() ? f.usp_slot : f.a[7];
+    case SSP: return supervisor() ? f.a[7] : f.ssp_slot;
     default: return 0;
   }
 }
 
 void interp68k_write_reg(int reg, uint32_t value) {
   fake_interp_t& f = fake_interp;
-  if (reg >= 0 && reg < 8) f.d[reg] = value;
-  else if (reg >= 8 && reg < 16) f.a[reg - 8] = value;
-  else if (reg == 16) f.pc = value;
-  else if (reg == 17) f.sr = value & 0xA71F;  // no stack exchange, as the real one
-  else if (reg == 19) (supervisor() ? f.usp_slot : f.a[7]) = value;
-  else if (reg == 20) (supervisor() ? f.a[7] : f.ssp_slot) = value;
+  if (reg >= D0 && reg <= D7) f.d[reg - D0] = value;
+  else if (reg >= A0 && reg <= A7) f.a[reg - A0] = value;
+  else if (reg == PC) f.pc = value;
+  else if (reg == SR) f.sr = value & 0xA71F;  // no stack exchange, as the real one
+  else if (reg == USP) (supervisor() ? f.usp_slot : f.a[7]) = value;
+  else if (reg == SSP) (supervisor() ? f.a[7] : f.ssp_slot) = value;
 }
 
 int32_t interp68k_run(int32_t budget) {

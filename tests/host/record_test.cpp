@@ -1,5 +1,4 @@
-// The video pipe to ffmpeg for --record, and the start-up path without a
-// window in this build.
+// The video pipe to ffmpeg for --record, and the windowed start-up path.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,12 +165,13 @@ TEST_P(RecordFailure, EarlyFfmpegExitIsReportedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(FramesAfterExit, RecordFailure, ::testing::Values(0, 1, 5));
 
-// This build has no window yet: a run without --headless stops at start-up.
-TEST(Output, WindowlessBuildRefusesToOpenAWindow) {
+// Without --headless the outputs open the window, whose checks come first:
+// a scale that cannot make a window stops the start-up.
+TEST(Output, WindowedStartRefusesAScaleOfZero) {
   int result = 0;
-  std::string err = capture_stderr([&] { result = output_init("t", 3, 0, 0, nullptr); });
+  std::string err = capture_stderr([&] { result = output_init("t", 0, 0, 0, nullptr); });
   EXPECT_EQ(result, -1);
-  EXPECT_EQ(err, "error: this build has no window; run with --headless\n");
+  EXPECT_EQ(err, "error: --scale 0 cannot make a window; give 1 to 32\n");
 }
 
 }  // namespace

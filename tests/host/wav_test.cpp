@@ -2,10 +2,13 @@
 // little-endian, and muting the window does not mute the file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "host/output.h"
+#include "host/wav_writer.h"
 #include "host_test_util.h"
 
 namespace {
@@ -74,6 +77,73 @@ TEST(Wav, UnwritablePathIsAnError) {
   std::string err = capture_stderr([&] { result = wav_open(path.c_str()); });
   EXPECT_EQ(result, -1);
   EXPECT_EQ(err, "error: cannot write " + path + "\n");
+}
+
+// A file whose writes fail (a full disk): one warning naming the file and
+// the reason, and output_close reports the failure to the caller.
+TEST(Wav, FailedWritesAreReportedOnce) {
+  ASSERT_EQ(output_init("t", 3, 0, 1, nullptr), 0);
+  ASSERT_EQ(wav_open("/dev/full"), 0);  // the header waits in the buffer
+  std::vector<audio_frame> frames(4096);
+  int closed = 0;
+  std::string err = capture_stderr([&] {
+    for (int i = 0; i < 20; i++) output_audio(frames.data(), frames.size());
+    closed = output_close();
+  });
+  EXPECT_EQ(closed, -1);
+  EXPECT_EQ(err, "warning: cannot write /dev/full: No space left on device; the WAV file is incomplete\n");
+
+  // The next run starts clean.
+  temp_dir dir;
+  std::string path = dir.file("out.wav");
+  ASSERT_EQ(output_init("t", 3, 0, 1, nullptr), 0);
+  ASSERT_EQ(wav_open(path.c_str()), 0);
+  output_audio(frames.data(), 2);
+  err = capture_stderr([&] { closed = output_close(); });
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(err, "");
+}
+
+// A pipe cannot go back to complete the header: its reader has every
+// sample behind the provisional header, and that is no failure.
+TEST(Wav, PipeKeepsTheProvisionalHeader) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string path = "/dev/fd/" + std::to_string(ends[1]);
+  ASSERT_EQ(output_init("t", 3, 0, 1, nullptr), 0);
+  ASSERT_EQ(wav_open(path.c_str()), 0);
+  close(ends[1]);
+  const audio_frame frames[2] = {{1, 2}, {3, 4}};
+  output_audio(frames, 2);
+  int closed = -2;
+  std::string err = capture_stderr([&] { closed = output_close(); });
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(err, "");
+  std::vector<uint8_t> got(64);
+  ssize_t n = read(ends[0], got.data(), got.size());
+  close(ends[0]);
+  ASSERT_EQ(n, 52);
+  got.resize(52);
+  EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 44), wav_header(0));
+}
+
+// The header's sizes are 32-bit, and the RIFF size holds 36 bytes more than
+// the data: the largest data size it can state is 0xFFFFFFDB, cut to whole
+// frames. Frames past it are not written, and that is said once.
+TEST(Wav, DataStopsAtTheLargestSizeTheHeaderCanState) {
+  EXPECT_EQ(WAV_MAX_DATA_BYTES, 0xFFFFFFD8u);
+  struct {
+    uint64_t written;
+    size_t count;
+    size_t fit;
+  } rows[] = {
+      {0, 4096, 4096},
+      {WAV_MAX_DATA_BYTES - 4 * 4096, 4096, 4096},
+      {WAV_MAX_DATA_BYTES - 8, 4096, 2},
+      {WAV_MAX_DATA_BYTES, 1, 0},
+      {0, (size_t)1 << 40, WAV_MAX_DATA_BYTES / 4},  // no wrap in the product
+  };
+  for (const auto& r : rows) EXPECT_EQ(wav_frames_that_fit(r.written, r.count), r.fit) << r.written;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "exec/exec_stats.h"
@@ -39,9 +41,16 @@ TEST(MissFile, MergesAscendingWithoutDuplicates) {
       {"empty list, no old file", nullptr, {}, "", "[exec] 0 new entry points; %s now lists 0\n"},
       // Any hexadecimal start is taken: white space, 0x prefix, lower case,
       // more than six digits, trailing text; sorting is unsigned.
-      {"forms of an address", "  0x1a2\nFFFFFFFE\n0000ff rest\n000102\n", {0x80000000},
-       "0000FF\n000102\n0001A2\n80000000\nFFFFFFFE\n",
+      {"forms of an address", "  0x1a2\nFFFFFE\n0000ff rest\n000102\n", {0x800000},
+       "0000FF\n000102\n0001A2\n800000\nFFFFFE\n",
        "[exec] 1 new entry points; %s now lists 5\n"},
+      // A 68000 address has 24 bits: a negative number (read back as
+      // FFFFFFFB) or a wider one would reach the recompiler as an address.
+      {"negative and wider than 24 bits", "-5\n1000000\nFFFFFFFE\n00FFFFFE\n+10\n"
+       "FFFFFFFFFFFFFFFFFFFF\n", {},
+       "000010\nFFFFFE\n",
+       "warning: %s: 4 line(s) without an address dropped\n"
+       "[exec] 0 new entry points; %s now lists 2\n"},
       {"comments and blank lines go", "# covered so far\n\n000300\n   \n", {0x300},
        "000300\n",
        "warning: %s: 1 line(s) without an address dropped\n"
@@ -151,6 +160,58 @@ TEST(MissFile, UnwritablePathsReportAndChangeNothing) {
   EXPECT_EQ(read_file(file), "000100\n");
   auto names = dir.entries();
   EXPECT_EQ(names.size(), 2u);  // plain.txt and sub, no temporary file
+}
+
+// Runs the merge in a child process that a hang cannot stop for long;
+// answers the child's exit status (the merge's result + 1), or -1 when it
+// had to be killed.
+int dump_misses_in_child(const std::string& path, std::string* messages) {
+  scratch_dir out;
+  std::string err_file = out.file("stderr.txt");
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(10);
+    FILE* err = std::freopen(err_file.c_str(), "w", stderr);
+    if (!err) _exit(100);
+    reset_run_state();
+    set_miss_list({0x100});
+    int result = exec_dump_misses(path.c_str());
+    std::fflush(stderr);
+    _exit(result + 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  *messages = read_file(err_file);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Only a regular file is ever replaced: a FIFO, a device node or a link to
+// one is refused with a clear line and left as it is; an endless device is
+// never read.
+TEST(MissFile, RefusesTargetsThatAreNotRegularFiles) {
+  scratch_dir dir;
+  std::string fifo = dir.file("misses.fifo"), link = dir.file("link.txt"), node = dir.file("null-copy");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
+  std::vector<std::string> targets = {fifo, link, "/dev/zero"};
+  bool have_node = mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;  // a copy of /dev/null, as root
+  if (have_node) targets.push_back(node);
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target);
+    std::string messages;
+    EXPECT_EQ(dump_misses_in_child(target, &messages), 0);  // returned -1, no hang
+    EXPECT_EQ(messages, "error: " + target + " is not a regular file; the miss list was not written\n");
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  if (have_node) {
+    ASSERT_EQ(lstat(node.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
+  EXPECT_EQ(dir.entries().size(), have_node ? 3u : 2u);  // no temporary file left
 }
 
 TEST(MissFile, UnreadableOldFileIsLeftAlone) {

@@ -10,22 +10,11 @@
 #include "exec/exec.h"
 #include "exec/exec_stats.h"
 
-uint64_t native_blocks;
-uint64_t native_instructions;
-uint64_t interp_instructions;
-uint32_t miss_list[EXEC_MISS_LIST_SIZE];
-uint64_t miss_count;
-exec_profile_slot interp_profile[EXEC_PROFILE_SLOTS];
-uint64_t verify_blocks;
-uint64_t verify_mismatches;
-uint32_t verify_enabled;
-uint8_t* read_pages[256];
-
+// The counters, the list and the profile are the engine's own; the page
+// tables are the bus's, with one page of our own mapped at address 0.
 namespace {
 uint8_t page0[0x10000];
 }
-
-uint32_t bus_read16_slow(uint32_t) { return 0xFFFF; }
 
 void reset_run_state() {
   native_blocks = native_instructions = interp_instructions = 0;

@@ -421,4 +421,58 @@ TEST_F(RenderTest, WithoutTileCachesOnlyTheBackdropIsDrawn) {
   EXPECT_TRUE(rows_equal(render(0), backdrop()));
 }
 
+// The sprites on a line follow the height and y words as they are when
+// the line is drawn, however often they change within a frame and whether
+// they are written through the data port or straight into video RAM.
+TEST_F(RenderTest, SpriteWordChangesShowFromTheNextLine) {
+  sprite(0, 40, 16, 1, 0x0FFF);
+  slot(0, 0, 5, 0x0200);
+  // 96 one-pixel sprites on lines 0-15 as well: with sprite 0 on the line
+  // the last of them is cut.
+  for (int n = 1; n <= 96; n++) {
+    sprite(n, 100 + 2 * n, 16, 1, 0x00FF);
+    slot(n, 0, (uint16_t)(n % 64), 0x0100);
+  }
+  auto want = [&](int line, int first_line_of_0) {
+    std::vector<uint32_t> row = backdrop();
+    const int r = line - first_line_of_0;
+    const bool on = r >= 0 && r < 16;
+    if (on)
+      for (int k = 0; k < 16; k++) row[40 + k] = sprite_px(2, 5, k, r);
+    if (line < 16)
+      for (int n = 1; n <= (on ? 95 : 96); n++) row[100 + 2 * n] = sprite_px(1, n % 64, 8, line);
+    return row;
+  };
+  auto write_port = [](uint16_t address, uint16_t value) {
+    vidctl_write(0x3C0000, address);
+    vidctl_write(0x3C0002, value);
+  };
+  const uint16_t y16_height1 = video_ram[0x8200];
+  struct Step {
+    int line;
+    const char* change;
+    int first_line_of_0;  // -100: sprite 0 has height 0
+  };
+  const Step steps[] = {{0, "", 0},
+                        {1, "", 0},
+                        {2, "height 0, straight into video RAM", -100},
+                        {3, "", -100},
+                        {4, "height 1 again, through the data port", 0},
+                        {5, "one line down, through the data port", 1},
+                        {6, "", 1},
+                        {7, "the same word written again", 1},
+                        {16, "", 1},
+                        {17, "", 1},
+                        // the next frame, with nothing changed
+                        {0, "", 1},
+                        {9, "", 1}};
+  for (const Step& s : steps) {
+    if (s.line == 2) video_ram[0x8200] = (uint16_t)(y16_height1 & ~0x3F);
+    if (s.line == 4) write_port(0x8200, y16_height1);
+    if (s.line == 5) write_port(0x8200, (uint16_t)(y16_height1 - (1 << 7)));
+    if (s.line == 7) write_port(0x8200, video_ram[0x8200]);
+    EXPECT_TRUE(rows_equal(render(s.line), want(s.line, s.first_line_of_0))) << "line " << s.line << " " << s.change;
+  }
+}
+
 }  // namespace

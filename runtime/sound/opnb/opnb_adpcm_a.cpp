@@ -1,0 +1,104 @@
+// opnb ADPCM-A: 12-bit 4-bit-ADPCM decoders, one nibble every third sample.
+#include "sound/opnb/opnb.h"
+#include "sound/opnb/opnb_tables.h"
+
+namespace {
+constexpr uint32_t silent_attenuation = 63;
+
+int32_t wrap12(int32_t v) { return ((v & 0xFFF) ^ 0x800) - 0x800; }
+}  // namespace
+
+// Full gain is 7.5 x the decoder value, kept to a multiple of 4 (the output
+// has 14 significant bits); each unit of attenuation takes 1/16 off within
+// a group of 8 and each group of 8 halves the gain.
+namespace {
+struct adpcm_a_gain {
+  int32_t mul;
+  uint32_t shift;
+};
+adpcm_a_gain gain_for(uint32_t attenuation) {
+  if (attenuation >= silent_attenuation) return {0, 0};
+  return {15 * static_cast<int32_t>(16 - (attenuation & 7)), 7 + (attenuation >> 3)};
+}
+}  // namespace
+
+int32_t opnb_adpcm_a_scale(int32_t value, uint32_t attenuation) {
+  adpcm_a_gain g = gain_for(attenuation);
+  return ((value * g.mul) >> g.shift) * 4;
+}
+
+void opnb_adpcm_a::reset() { *this = opnb_adpcm_a{}; }
+
+void opnb_adpcm_a::update_gain(uint32_t c) {
+  channel& ch = ch_[c];
+  adpcm_a_gain g = gain_for((31 - regs_.level(c)) + (63 - regs_.total_level()));
+  ch.mul = g.mul;
+  ch.shift = g.shift;
+  ch.left_mask = regs_.left(c) ? -1 : 0;
+  ch.right_mask = regs_.right(c) ? -1 : 0;
+  update_output(c);
+}
+
+void opnb_adpcm_a::update_output(uint32_t c) {
+  channel& ch = ch_[c];
+  int32_t out = ((ch.value * ch.mul) >> ch.shift) * 4;
+  int32_t l = out & ch.left_mask, r = out & ch.right_mask;
+  sum_left_ += l - ch.out_left;
+  sum_right_ += r - ch.out_right;
+  ch.out_left = l;
+  ch.out_right = r;
+}
+
+void opnb_adpcm_a::write(uint32_t reg, uint8_t data) {
+  if (reg >= sizeof regs_.r) return;
+  regs_.r[reg] = data;
+  if (reg == 0) {
+    for (uint32_t c = 0; c < channels; c++) {
+      if (!(data >> c & 1)) continue;
+      channel& ch = ch_[c];
+      if (data & 0x80) {
+        ch.playing = false;
+      } else {
+        ch.playing = true;
+        ch.address = regs_.start(c) << 1;
+        ch.end = regs_.end(c) << 1 | 1;
+        ch.step = 0;
+      }
+      ch.value = 0;
+      update_output(c);
+    }
+    return;
+  }
+  for (uint32_t c = 0; c < channels; c++) update_gain(c);
+}
+
+uint32_t opnb_adpcm_a::generate(opnb_interface& intf, bool decode, int32_t& left, int32_t& right) {
+  uint32_t ended = 0;
+  if (decode) {
+    const opnb_table_set& t = *t_;
+    for (uint32_t c = 0; c < channels; c++) {
+      channel& ch = ch_[c];
+      if (!ch.playing) continue;
+      if (ch.address > ch.end) {
+        ch.playing = false;
+        ch.value = 0;
+        ended |= 1u << c;
+        update_output(c);
+        continue;
+      }
+      // High nibble first; one fetch serves both nibbles of a byte.
+      if (!(ch.address & 1)) ch.byte = intf.opnb_external_read(opnb_access::adpcm_a, ch.address >> 1);
+      uint32_t nibble = (ch.address & 1) ? ch.byte & 15u : ch.byte >> 4u;
+      ch.address++;
+      int32_t step = t.adpcm_a_step[ch.step];
+      int32_t diff = ((2 * static_cast<int32_t>(nibble & 7) + 1) * step) >> 3;
+      ch.value = wrap12(ch.value + ((nibble & 8) ? -diff : diff));
+      ch.step += t.adpcm_a_index[nibble & 7];
+      ch.step = ch.step < 0 ? 0 : ch.step > 48 ? 48 : ch.step;
+      update_output(c);
+    }
+  }
+  left += sum_left_;
+  right += sum_right_;
+  return ended;
+}

@@ -1,0 +1,70 @@
+// opnb ADPCM-B: the delta-T decoder with its variable rate and linear
+// interpolation between decoded values.
+#include "sound/opnb/opnb.h"
+#include "sound/opnb/opnb_tables.h"
+
+namespace {
+constexpr int32_t min_delta = 127, max_delta = 24576;
+constexpr uint32_t position_one = 0x10000;  // one nibble in delta-N units
+}  // namespace
+
+int32_t opnb_adpcm_b_scale(int32_t value, uint32_t level) {
+  return (value * static_cast<int32_t>(level)) >> 9;
+}
+
+void opnb_adpcm_b::reset() { *this = opnb_adpcm_b{}; }
+
+void opnb_adpcm_b::write(uint32_t reg, uint8_t data) {
+  if (reg < 0x10 || reg > 0x1B) return;
+  regs_.r[reg - 0x10] = data;
+  if (reg != 0x10) return;
+  if (regs_.reset_bit() || !regs_.start_bit()) {
+    playing_ = false;
+    return;
+  }
+  playing_ = true;
+  address_ = regs_.start() << 1;
+  position_ = 0;
+  accum_ = 0;
+  delta_ = min_delta;
+  prev_ = cur_ = 0;
+}
+
+int32_t opnb_adpcm_b::decode(uint32_t nibble) {
+  const opnb_table_set& t = opnb_tables();
+  int32_t diff = ((2 * static_cast<int32_t>(nibble & 7) + 1) * delta_) >> 3;
+  accum_ += (nibble & 8) ? -diff : diff;
+  accum_ = accum_ < -32768 ? -32768 : accum_ > 32767 ? 32767 : accum_;
+  delta_ = (delta_ * t.adpcm_b_factor[nibble & 7]) >> 6;
+  delta_ = delta_ < min_delta ? min_delta : delta_ > max_delta ? max_delta : delta_;
+  return accum_;
+}
+
+bool opnb_adpcm_b::generate(opnb_interface& intf, int32_t& left, int32_t& right) {
+  if (!playing_) return false;
+  position_ += regs_.delta_n();
+  uint32_t end = regs_.end() << 1 | 1;
+  while (position_ >= position_one) {
+    position_ -= position_one;
+    if (address_ > end) {
+      if (!regs_.repeat()) {
+        playing_ = false;
+        return true;
+      }
+      address_ = regs_.start() << 1;
+      accum_ = 0;
+      delta_ = min_delta;
+    }
+    // High nibble first; one fetch serves both nibbles of a byte.
+    if (!(address_ & 1)) byte_ = intf.opnb_external_read(opnb_access::adpcm_b, address_ >> 1);
+    uint32_t nibble = (address_ & 1) ? byte_ & 15u : byte_ >> 4u;
+    address_++;
+    prev_ = cur_;
+    cur_ = decode(nibble);
+  }
+  int64_t mixed = static_cast<int64_t>(prev_) * (position_one - position_) + static_cast<int64_t>(cur_) * position_;
+  int32_t out = opnb_adpcm_b_scale(static_cast<int32_t>(mixed >> 16), regs_.level());
+  if (regs_.left()) left += out;
+  if (regs_.right()) right += out;
+  return false;
+}

@@ -1,0 +1,164 @@
+// opnb SSG: tone, noise and envelope counters at clock / 32, averaged over
+// each output sample.
+#include "sound/opnb/opnb_ssg.h"
+
+#include "sound/opnb/opnb_tables.h"
+
+namespace {
+constexpr uint32_t at_least_one(uint32_t v) { return v ? v : 1; }
+}  // namespace
+
+void opnb_ssg::reset() {
+  *this = opnb_ssg{};
+  refresh_levels();
+}
+
+void opnb_ssg::write(uint32_t reg, uint8_t data) {
+  catch_up();
+  next_event_ = 0;
+  reg &= 15;
+  regs_.r[reg] = data;
+  if (reg == 13) {
+    env_step_ = 0;
+    env_count_ = 0;
+    env_attack_ = regs_.env_attack();
+    env_holding_ = false;
+    env_level_ = env_attack_ ? 0 : 31;
+  }
+  refresh_levels();
+}
+
+uint8_t opnb_ssg::read(uint32_t reg) const {
+  reg &= 15;
+  if (reg >= 14) return 0xFF;  // the I/O ports are not wired: pulled high
+  return regs_.r[reg];
+}
+
+void opnb_ssg::refresh_levels() {
+  const opnb_table_set& t = opnb_tables();
+  for (uint32_t ch = 0; ch < 3; ch++) {
+    amplitude_[ch] = regs_.uses_envelope(ch) ? t.ssg_env_level[env_level_] : t.ssg_volume_level[regs_.volume(ch)];
+    // Bit 0 the tone, bit 1 the noise: a channel sounds while every enabled
+    // source is high; with both off it holds its level.
+    gate_mask_[ch] = (regs_.tone_off(ch) ? 0u : 1u) | (regs_.noise_off(ch) ? 0u : 2u);
+    tone_period_[ch] = at_least_one(regs_.tone_period(ch));
+  }
+  noise_period_ = 2 * at_least_one(regs_.noise_period());
+  env_period_ = at_least_one(regs_.envelope_period());
+  level_ = level();
+}
+
+int32_t opnb_ssg::level() const {
+  uint32_t noise = (noise_lfsr_ & 1) << 1;
+  int32_t sum = 0;
+  for (uint32_t ch = 0; ch < 3; ch++) {
+    uint32_t sources = tone_out_[ch] | noise;
+    if ((sources & gate_mask_[ch]) == gate_mask_[ch]) sum += amplitude_[ch];
+  }
+  return sum;
+}
+
+// Ticks until a counter next fires: the level holds until then. A counter
+// fires on the tick that brings it to its period (at once when a smaller
+// period was written meanwhile).
+uint32_t opnb_ssg::ticks_to_event() const {
+  auto left = [](uint32_t count, uint32_t period) { return count + 1 >= period ? 1 : period - count; };
+  uint32_t n = left(tone_count_[0], tone_period_[0]);
+  uint32_t m = left(tone_count_[1], tone_period_[1]);
+  n = m < n ? m : n;
+  m = left(tone_count_[2], tone_period_[2]);
+  n = m < n ? m : n;
+  m = left(noise_count_, noise_period_);
+  n = m < n ? m : n;
+  if (!env_holding_) {
+    m = left(env_count_, env_period_);
+    n = m < n ? m : n;
+  }
+  return n;
+}
+
+// `ticks` never passes the next event, so each counter fires at most once.
+void opnb_ssg::advance(uint32_t ticks) {
+  bool changed = false;
+  for (uint32_t ch = 0; ch < 3; ch++) {
+    tone_count_[ch] += ticks;
+    if (tone_count_[ch] >= tone_period_[ch]) {
+      tone_count_[ch] = 0;
+      tone_out_[ch] ^= 1;
+      changed = true;
+    }
+  }
+  noise_count_ += ticks;
+  if (noise_count_ >= noise_period_) {
+    noise_count_ = 0;
+    step_noise();
+    changed = true;
+  }
+  if (!env_holding_) {
+    env_count_ += ticks;
+    if (env_count_ >= env_period_) {
+      env_count_ = 0;
+      step_envelope();
+      refresh_levels();
+      return;
+    }
+  }
+  if (changed) level_ = level();
+}
+
+void opnb_ssg::step_envelope() {
+  if (++env_step_ > 31) {
+    if (!regs_.env_continue()) {
+      env_holding_ = true;
+      env_level_ = 0;
+    } else if (regs_.env_hold()) {
+      env_holding_ = true;
+      env_level_ = (env_attack_ != regs_.env_alternate()) ? 31 : 0;
+    } else {
+      if (regs_.env_alternate()) env_attack_ = !env_attack_;
+      env_step_ = 0;
+      env_level_ = env_attack_ ? 0 : 31;
+    }
+  } else {
+    env_level_ = env_attack_ ? env_step_ : 31 - env_step_;
+  }
+}
+
+// The ticks run lazily never reach an event, so each counter just moves on.
+void opnb_ssg::catch_up() {
+  if (!lazy_ticks_) return;
+  for (uint32_t& c : tone_count_) c += lazy_ticks_;
+  noise_count_ += lazy_ticks_;
+  if (!env_holding_) env_count_ += lazy_ticks_;
+  lazy_ticks_ = 0;
+}
+
+int32_t opnb_ssg::generate() {
+  // 4.5 ticks per sample: counted in half ticks, each full tick weighs 2
+  // and the tick split between two samples 1 in each, over 9 in all.
+  uint32_t ticks = half_tick_ ? 5 : 4;
+  if (next_event_ > ticks) {
+    // Nothing fires during this sample: its level is the current one.
+    lazy_ticks_ += ticks;
+    next_event_ -= ticks;
+    half_tick_ = !half_tick_;
+    return level_;
+  }
+  catch_up();
+  int32_t sum = 0;
+  if (half_tick_) {
+    sum += level_;
+    advance(1);
+  }
+  for (uint32_t whole = 4; whole;) {
+    uint32_t n = ticks_to_event();
+    n = n < whole ? n : whole;
+    sum += 2 * static_cast<int32_t>(n) * level_;
+    advance(n);
+    whole -= n;
+  }
+  if (!half_tick_) sum += level_;
+  half_tick_ = !half_tick_;
+  next_event_ = ticks_to_event();
+  return sum / 9;
+}

@@ -1,0 +1,176 @@
+// The chip as a whole: port reads, the host hooks, rates and determinism.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "opnb_fixture.h"
+
+namespace {
+
+TEST(OpnbChip, ReadsAfterReset) {
+  opnb_fixture f;
+  for (uint32_t port = 0; port < 4; port++) EXPECT_EQ(f.chip.read(port), 0) << port;
+  struct row {
+    uint8_t address, written, read;
+  };
+  static const row rows[] = {{0x00, 0x5A, 0x5A}, {0x07, 0x3F, 0x3F}, {0x0D, 0x0E, 0x0E},
+                             {0x0E, 0x12, 0xFF}, {0x0F, 0x00, 0xFF}};
+  for (const row& r : rows) {
+    f.write_a(r.address, r.written);
+    f.chip.write(0, r.address);
+    EXPECT_EQ(f.chip.read(1), r.read) << int(r.address);
+  }
+  f.chip.write(0, 0xFF);
+  EXPECT_EQ(f.chip.read(1), 0x01);  // chip id
+}
+
+#if defined(__GNUC__) && !defined(_WIN32)
+// Hosts rely on the hooks' slot order. Under the Itanium C++ ABI a pointer
+// to a virtual member holds 1 + its byte offset in the table; the
+// destructor takes the first two entries.
+template <typename F>
+uintptr_t vtable_entry(F f) {
+  struct raw {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  } r;
+  static_assert(sizeof(F) == sizeof(raw));
+  std::memcpy(&r, &f, sizeof r);
+  return (r.ptr - 1) / sizeof(void*);
+}
+
+TEST(OpnbChip, HooksComeInTheirFixedSlotOrder) {
+  const uintptr_t slots[] = {
+      vtable_entry(&opnb_interface::opnb_sync_mode_write), vtable_entry(&opnb_interface::opnb_sync_check_interrupts),
+      vtable_entry(&opnb_interface::opnb_set_timer),       vtable_entry(&opnb_interface::opnb_set_busy_end),
+      vtable_entry(&opnb_interface::opnb_is_busy),         vtable_entry(&opnb_interface::opnb_update_irq),
+      vtable_entry(&opnb_interface::opnb_external_read),   vtable_entry(&opnb_interface::opnb_external_write)};
+  for (uintptr_t i = 0; i < 8; i++) EXPECT_EQ(slots[i], i + 2) << i;
+}
+#endif
+
+TEST(OpnbChip, SampleRateIsTheClockOver144) {
+  opnb_fixture f;
+  EXPECT_EQ(f.chip.sample_rate(8000000), 55555u);
+}
+
+TEST(OpnbChip, TimersGoThroughTheHostHooks) {
+  opnb_fixture f;
+  f.host.timer_calls.clear();
+  f.write_a(0x24, 0xFF);
+  f.write_a(0x25, 0x03);  // TA 1023: one FM sample
+  f.write_a(0x26, 0x00);  // TB 0: 256 x 16 FM samples
+  f.write_a(0x27, 0x0F);  // load and enable both
+  ASSERT_EQ(f.host.timer_calls.size(), 2u);
+  EXPECT_EQ(f.host.timer_calls[0].timer, 0u);
+  EXPECT_EQ(f.host.timer_calls[0].duration, 144);
+  EXPECT_EQ(f.host.timer_calls[1].timer, 1u);
+  EXPECT_EQ(f.host.timer_calls[1].duration, 256 * 16 * 144);
+  EXPECT_TRUE(f.host.irq_calls.empty());
+
+  f.chip.engine_timer_expired(0);
+  EXPECT_EQ(f.chip.read(0), 0x01);
+  ASSERT_EQ(f.host.irq_calls.size(), 1u);
+  EXPECT_TRUE(f.host.irq_calls[0]);
+  f.write_a(0x27, 0x1F);  // reset flag A
+  EXPECT_EQ(f.chip.read(0), 0x00);
+  ASSERT_EQ(f.host.irq_calls.size(), 2u);
+  EXPECT_FALSE(f.host.irq_calls[1]);
+
+  f.host.timer_calls.clear();
+  f.write_a(0x27, 0x00);  // both stopped
+  ASSERT_EQ(f.host.timer_calls.size(), 2u);
+  EXPECT_EQ(f.host.timer_calls[0].duration, -1);
+  EXPECT_EQ(f.host.timer_calls[1].duration, -1);
+}
+
+TEST(OpnbChip, DataWritesReportBusyAndAddressWritesDoNot) {
+  opnb_fixture f;
+  f.host.busy_calls = 0;
+  f.chip.write(0, 0x30);
+  f.chip.write(2, 0x30);
+  EXPECT_EQ(f.host.busy_calls, 0u);
+  f.chip.write(3, 0x01);
+  EXPECT_EQ(f.host.busy_calls, 1u);
+}
+
+// A busy mix of every block, for the determinism checks.
+void play_everything(opnb_fixture& f) {
+  f.host.rom.resize(0x2000);
+  for (size_t i = 0; i < f.host.rom.size(); i++) f.host.rom[i] = static_cast<uint8_t>(i * 37 + (i >> 5));
+  const uint8_t tl[4] = {20, 30, 10, 0};
+  f.write_a(0x22, 0x0B);
+  for (uint32_t slot : {1u, 2u, 4u, 5u}) {
+    opnb_fm_voice(f, slot, static_cast<uint8_t>(slot), tl, static_cast<uint16_t>(0x200 + slot * 50), 4, 0xF);
+  }
+  f.write_a(0xB1, 0x3C);
+  f.write_a(0xB5, 0xF7);
+  f.write_a(0x07, 0x30);
+  for (uint8_t r = 0; r < 6; r++) f.write_a(r, static_cast<uint8_t>(0x40 + r * 19));
+  f.write_a(0x08, 12);
+  f.write_a(0x09, 0x10);
+  f.write_a(0x0A, 9);
+  f.write_a(0x0B, 40);
+  f.write_a(0x0D, 0x0E);
+  f.write_b(0x01, 0x3F);
+  for (uint8_t c = 0; c < 6; c++) {
+    f.write_b(static_cast<uint8_t>(0x08 + c), 0xDF);
+    f.write_b(static_cast<uint8_t>(0x10 + c), c);
+    f.write_b(static_cast<uint8_t>(0x20 + c), static_cast<uint8_t>(c + 2));
+  }
+  f.write_b(0x00, 0x3F);
+  f.write_a(0x11, 0xC0);
+  f.write_a(0x14, 0x10);
+  f.write_a(0x19, 0x34);
+  f.write_a(0x1A, 0x52);
+  f.write_a(0x1B, 0xC0);
+  f.write_a(0x10, 0x90);
+}
+
+bool same(const std::vector<opnb_output>& a, const std::vector<opnb_output>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    for (int k = 0; k < 3; k++)
+      if (a[i].data[k] != b[i].data[k]) return false;
+  return true;
+}
+
+TEST(OpnbChip, RandomWritesKeepEveryOutputInRange) {
+  opnb_fixture f;
+  f.host.rom.assign(1000, 0x9C);  // an odd size; most addresses fall past it
+  uint32_t x = 1;
+  auto next = [&x] { return x = x * 1664525u + 1013904223u, x >> 16; };
+  for (int i = 0; i < 40000; i++) {
+    uint32_t port = next() & 3;
+    f.chip.write(port, static_cast<uint8_t>(next()));
+    if (i % 4 == 0) f.chip.engine_timer_expired(next() & 3);
+    for (const opnb_output& o : f.run(next() & 7)) {
+      ASSERT_GE(o.data[0], -32768);
+      ASSERT_LE(o.data[0], 32767);
+      ASSERT_GE(o.data[1], -32768);
+      ASSERT_LE(o.data[1], 32767);
+      ASSERT_GE(o.data[2], 0);
+      ASSERT_LE(o.data[2], 32767);
+    }
+    f.chip.read(next() & 3);
+  }
+}
+
+TEST(OpnbChip, OutputIsAFunctionOfTheWrites) {
+  opnb_fixture a, b;
+  play_everything(a);
+  play_everything(b);
+  auto ra = a.run(20000);
+  EXPECT_TRUE(same(ra, b.run(20000)));
+  // A reset chip plays the same as a new one.
+  a.chip.reset();
+  play_everything(a);
+  opnb_fixture c;
+  play_everything(c);
+  EXPECT_TRUE(same(a.run(5000), c.run(5000)));
+  bool all_outputs_move = false;
+  for (const opnb_output& o : ra) all_outputs_move |= o.data[0] != 0 && o.data[1] != 0 && o.data[2] != 0;
+  EXPECT_TRUE(all_outputs_move);
+}
+
+}  // namespace

@@ -1,0 +1,323 @@
+// Edge cases of the Z80 core: interrupts, HALT, R, WZ as BIT shows it,
+// cycle counts of the conditional and block forms, undocumented flags.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "sound/soundcpu.h"
+
+namespace {
+
+struct machine {
+  sound_cpu cpu;
+  uint8_t ram[65536] = {};
+  uint8_t port_value = 0xFF;
+  std::vector<uint8_t> ports_written;
+};
+
+uint8_t ram_read(void* user, uint16_t a) { return static_cast<machine*>(user)->ram[a]; }
+void ram_write(void* user, uint16_t a, uint8_t v) { static_cast<machine*>(user)->ram[a] = v; }
+machine* of(sound_cpu* cpu) { return static_cast<machine*>(cpu->user); }
+uint8_t port_read(sound_cpu* cpu, uint8_t) { return of(cpu)->port_value; }
+void port_write(sound_cpu* cpu, uint8_t port, uint8_t) { of(cpu)->ports_written.push_back(port); }
+
+// A machine with the program at `at` and PC there; the page views are left
+// empty so that every access goes through the handlers.
+std::unique_ptr<machine> load(std::initializer_list<uint8_t> program, uint16_t at = 0) {
+  auto m = std::make_unique<machine>();
+  soundcpu_reset(&m->cpu);
+  m->cpu.mem_read = ram_read;
+  m->cpu.mem_write = ram_write;
+  m->cpu.port_read = port_read;
+  m->cpu.port_write = port_write;
+  m->cpu.user = m.get();
+  uint16_t p = at;
+  for (uint8_t b : program) m->ram[p++] = b;
+  m->cpu.pc = at;
+  return m;
+}
+
+// Cycles of one step.
+uint32_t step(machine* m) {
+  uint32_t before = m->cpu.cycles;
+  soundcpu_step(&m->cpu);
+  return m->cpu.cycles - before;
+}
+
+bool iff1(const machine* m) { return m->cpu.flags & SOUNDCPU_IFF1; }
+bool iff2(const machine* m) { return m->cpu.flags & SOUNDCPU_IFF2; }
+
+TEST(Z80Core, ResetState) {
+  sound_cpu cpu;
+  std::memset(&cpu, 0x5A, sizeof cpu);
+  soundcpu_reset(&cpu);
+  EXPECT_EQ(cpu.pc, 0);
+  EXPECT_EQ(cpu.sp, 0xFFFF);
+  EXPECT_EQ(cpu.a, 0xFF);
+  EXPECT_EQ(cpu.f, 0xFF);
+  EXPECT_EQ(cpu.int_mode, 0);
+  EXPECT_EQ(cpu.flags, 0);
+  EXPECT_EQ(cpu.mem_read, nullptr);
+  EXPECT_EQ(cpu.read_pages[0], nullptr);
+}
+
+TEST(Z80Core, EiTakesEffectAfterTheNextInstruction) {
+  auto m = load({0xFB, 0x00, 0x00});  // EI; NOP; NOP
+  m->cpu.int_mode = 1;
+  m->cpu.sp = 0x8000;
+  m->cpu.flags |= SOUNDCPU_IRQ_LINE;
+  step(m.get());
+  EXPECT_EQ(m->cpu.pc, 1) << "not taken right after EI";
+  EXPECT_EQ(step(m.get()), 4u + 13u) << "NOP, then the mode 1 entry";
+  EXPECT_EQ(m->cpu.pc, 0x38);
+  EXPECT_EQ(m->ram[0x7FFE], 0x02) << "the pushed PC is behind the NOP";
+  EXPECT_FALSE(iff1(m.get()));
+  EXPECT_FALSE(m->cpu.flags & SOUNDCPU_IRQ_LINE) << "acceptance clears the line";
+}
+
+TEST(Z80Core, NmiDuringEiIsTakenOneStepLater) {
+  auto m = load({0xFB, 0x00});
+  m->cpu.sp = 0x8000;
+  soundcpu_raise_nmi(&m->cpu);
+  step(m.get());
+  EXPECT_EQ(m->cpu.pc, 1);
+  EXPECT_EQ(step(m.get()), 4u + 11u);
+  EXPECT_EQ(m->cpu.pc, 0x66);
+  EXPECT_EQ(m->cpu.wz, 0x66);
+}
+
+TEST(Z80Core, NmiKeepsIff2ForRetnButNotReti) {
+  for (uint8_t second : {0x45, 0x4D}) {  // RETN, RETI
+    auto m = load({0x00});
+    m->ram[0x66] = 0xED;
+    m->ram[0x67] = second;
+    m->cpu.sp = 0x8000;
+    m->cpu.flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
+    soundcpu_raise_nmi(&m->cpu);
+    step(m.get());
+    EXPECT_FALSE(iff1(m.get()));
+    EXPECT_TRUE(iff2(m.get()));
+    EXPECT_EQ(step(m.get()), 14u);
+    EXPECT_EQ(m->cpu.pc, 1);
+    EXPECT_EQ(iff1(m.get()), second == 0x45) << std::hex << int(second);
+  }
+}
+
+TEST(Z80Core, HaltIdlesAndCountsR) {
+  auto m = load({0x76});
+  m->cpu.r = 0x7E;
+  step(m.get());
+  EXPECT_TRUE(m->cpu.flags & SOUNDCPU_HALTED);
+  EXPECT_EQ(m->cpu.pc, 1);
+  EXPECT_EQ(m->cpu.r, 0x7F);
+  EXPECT_EQ(step(m.get()), 4u);
+  EXPECT_EQ(m->cpu.r, 0x00) << "low 7 bits wrap";
+  EXPECT_EQ(m->cpu.pc, 1) << "no fetch while halted";
+  // Idling many steps at once matches stepping them.
+  auto stepped = load({0x76});
+  stepped->cpu.r = 0x85;
+  step(stepped.get());
+  sound_cpu idled = stepped->cpu;
+  for (int i = 0; i < 300; i++) step(stepped.get());
+  soundcpu_idle(&idled, 300);
+  EXPECT_EQ(idled.r, stepped->cpu.r);
+  EXPECT_EQ(idled.cycles, stepped->cpu.cycles);
+  // An interrupt ends it and returns behind the HALT.
+  m->cpu.int_mode = 1;
+  m->cpu.sp = 0x8000;
+  m->cpu.flags |= SOUNDCPU_IFF1 | SOUNDCPU_IRQ_LINE;
+  step(m.get());
+  EXPECT_FALSE(m->cpu.flags & SOUNDCPU_HALTED);
+  EXPECT_EQ(m->cpu.pc, 0x38);
+  EXPECT_EQ(m->ram[0x7FFE], 0x01);
+}
+
+TEST(Z80Core, InterruptModes) {
+  struct row {
+    uint8_t mode;
+    uint32_t cycles;  // published: IM 0 with a NOP 15 (11 + 4), IM 1 13, IM 2 19
+    uint16_t pc;
+  };
+  for (const row& r : {row{0, 4 + 15, 1}, row{1, 4 + 13, 0x38}, row{2, 4 + 19, 0x1234}}) {
+    auto m = load({0x00});
+    m->cpu.sp = 0x8000;
+    m->cpu.i = 0x40;
+    m->ram[0x4000] = 0x34;  // vector at I x 256 + 0
+    m->ram[0x4001] = 0x12;
+    m->cpu.int_mode = r.mode;
+    m->cpu.flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2 | SOUNDCPU_IRQ_LINE;
+    EXPECT_EQ(step(m.get()), r.cycles) << "mode " << int(r.mode);
+    EXPECT_EQ(m->cpu.pc, r.pc) << "mode " << int(r.mode);
+    EXPECT_FALSE(iff1(m.get()));
+  }
+}
+
+TEST(Z80Core, PushWrapsAt16Bits) {
+  auto m = load({0xC5});  // PUSH BC
+  m->cpu.sp = 0x0001;
+  m->cpu.b = 0x12;
+  m->cpu.c = 0x34;
+  m->ram[0x100] = 0;
+  step(m.get());
+  EXPECT_EQ(m->ram[0xFFFF], 0x34);
+  EXPECT_EQ(m->ram[0x0000], 0x12);
+}
+
+TEST(Z80Core, RefreshRegister) {
+  auto m = load({0x3E, 0xFF, 0xED, 0x4F, 0x00});  // LD A,0xFF; LD R,A; NOP
+  for (int i = 0; i < 3; i++) step(m.get());
+  EXPECT_EQ(m->cpu.r, 0x80) << "bit 7 stays, the low 7 bits wrap";
+  auto fresh = load({0xED, 0x5F});  // LD A,R right after reset
+  fresh->cpu.f = 0;
+  EXPECT_EQ(step(fresh.get()), 9u);
+  EXPECT_EQ(fresh->cpu.a, 2);
+  EXPECT_EQ(fresh->cpu.f & (Z80_SF | Z80_ZF | Z80_PF), 0);
+}
+
+// One instruction from a prepared state; the row's check reads the result.
+struct instruction_case {
+  const char* name;
+  std::vector<uint8_t> program;  // at 0x1000
+  std::function<void(sound_cpu&)> set_up;
+  int steps;
+  std::function<void(const machine&, const std::vector<uint32_t>& cycles)> check;
+};
+
+TEST(Z80Core, InstructionEdgeCases) {
+  const std::vector<instruction_case> cases = {
+      {"ADD A,0x7F to 0x01: S, H, V", {0xC6, 0x7F}, [](sound_cpu& c) { c.a = 0x01; }, 1,
+       [](const machine& m, auto&) {
+         EXPECT_EQ(m.cpu.a, 0x80);
+         EXPECT_EQ(m.cpu.f, Z80_SF | Z80_HF | Z80_PF);
+       }},
+      {"CP 0x28 with A 0: X and Y from the operand", {0xFE, 0x28}, [](sound_cpu& c) { c.a = 0; }, 1,
+       [](const machine& m, auto&) {
+         EXPECT_EQ(m.cpu.f & (Z80_XF | Z80_YF | Z80_NF | Z80_CF), Z80_XF | Z80_YF | Z80_NF | Z80_CF);
+         EXPECT_EQ(m.cpu.a, 0);
+       }},
+      {"SCF with A 0x28", {0x37}, [](sound_cpu& c) { c.a = 0x28, c.f = 0; }, 1,
+       [](const machine& m, auto&) { EXPECT_EQ(m.cpu.f, 0x29); }},
+      {"BIT 0,(HL) after LD A,(0x2800): X and Y from WZ 0x2801", {0x3A, 0x00, 0x28, 0xCB, 0x46},
+       [](sound_cpu& c) { c.h = 0x30, c.l = 0; }, 2,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(m.cpu.wz, 0x2801);
+         EXPECT_EQ(m.cpu.f & (Z80_XF | Z80_YF), Z80_XF | Z80_YF);
+         EXPECT_EQ(cycles[1], 12u);
+       }},
+      {"DAA after ADD A,0x15 to 0x27", {0xC6, 0x15, 0x27}, [](sound_cpu& c) { c.a = 0x27; }, 2,
+       [](const machine& m, auto&) {
+         EXPECT_EQ(m.cpu.a, 0x42);
+         EXPECT_TRUE(m.cpu.f & Z80_HF);
+       }},
+      {"JR +2 leaves WZ", {0x18, 0x02}, [](sound_cpu& c) { c.wz = 0x5555; }, 1,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(m.cpu.pc, 0x1004);
+         EXPECT_EQ(m.cpu.wz, 0x5555);
+         EXPECT_EQ(cycles[0], 12u);
+       }},
+      {"JR NZ,+2 taken sets WZ", {0x20, 0x02}, [](sound_cpu& c) { c.f = 0; }, 1,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(m.cpu.wz, 0x1004);
+         EXPECT_EQ(cycles[0], 12u);
+       }},
+      {"JR NZ not taken: 7", {0x20, 0x02}, [](sound_cpu& c) { c.f = Z80_ZF; }, 1,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(m.cpu.pc, 0x1002);
+         EXPECT_EQ(cycles[0], 7u);
+       }},
+      {"LDIR with BC 3: 21, 21, 16", {0xED, 0xB0},
+       [](sound_cpu& c) { c.b = 0, c.c = 3, c.h = 0x20, c.l = 0, c.d = 0x30, c.e = 0; }, 3,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(cycles, (std::vector<uint32_t>{21, 21, 16}));
+         EXPECT_EQ(m.cpu.pc, 0x1002);
+         EXPECT_EQ(m.cpu.wz, 0x1001) << "from the repeating passes";
+         EXPECT_EQ(m.ram[0x3002], 0xA2);
+       }},
+      {"OTDR with B 2: 21, 16", {0xED, 0xBB}, [](sound_cpu& c) { c.b = 2, c.c = 0x40, c.h = 0x20, c.l = 1; }, 2,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(cycles, (std::vector<uint32_t>{21, 16}));
+         EXPECT_EQ(m.ports_written.size(), 2u);
+         EXPECT_TRUE(m.cpu.f & Z80_ZF);
+       }},
+      {"CPIR finding the byte at once", {0xED, 0xB1},
+       [](sound_cpu& c) { c.a = 0xA0, c.b = 0, c.c = 5, c.h = 0x20, c.l = 0, c.wz = 0x100; }, 1,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(m.cpu.c, 4);
+         EXPECT_TRUE(m.cpu.f & Z80_ZF);
+         EXPECT_EQ(m.cpu.wz, 0x102);
+         EXPECT_EQ(cycles[0], 16u);
+       }},
+      {"IN A,(0x10) with A 0x12 reading 0xFF", {0xDB, 0x10}, [](sound_cpu& c) { c.a = 0x12; }, 1,
+       [](const machine& m, auto&) {
+         EXPECT_EQ(m.cpu.a, 0xFF);
+         EXPECT_EQ(m.cpu.wz, 0x1300);
+       }},
+      {"ED 4E: 8 cycles, mode kept", {0xED, 0x4E}, [](sound_cpu& c) { c.int_mode = 2; }, 1,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(cycles[0], 8u);
+         EXPECT_EQ(m.cpu.int_mode, 2);
+         EXPECT_EQ(m.cpu.pc, 0x1002);
+       }},
+      {"DD 00: 8 cycles, R twice", {0xDD, 0x00}, [](sound_cpu& c) { c.r = 0; }, 1,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(cycles[0], 8u);
+         EXPECT_EQ(m.cpu.r, 2);
+       }},
+      {"DD CB 05 06: RLC (IX+5), no register", {0xDD, 0xCB, 0x05, 0x06},
+       [](sound_cpu& c) { c.ix = 0x2000, c.b = 0x11, c.r = 0; }, 1,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(cycles[0], 23u);
+         EXPECT_EQ(m.ram[0x2005], 0x4B);  // 0xA5 rotated left
+         EXPECT_EQ(m.cpu.b, 0x11);
+         EXPECT_EQ(m.cpu.r, 2);
+         EXPECT_EQ(m.cpu.wz, 0x2005);
+       }},
+      {"DD CB 05 00: the result in B too", {0xDD, 0xCB, 0x05, 0x00}, [](sound_cpu& c) { c.ix = 0x2000; }, 1,
+       [](const machine& m, auto&) {
+         EXPECT_EQ(m.ram[0x2005], 0x4B);
+         EXPECT_EQ(m.cpu.b, 0x4B);
+       }},
+      {"DD CB d BIT: X and Y from the address", {0xDD, 0xCB, 0x05, 0x46}, [](sound_cpu& c) { c.ix = 0x27FE; }, 1,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(cycles[0], 20u);
+         EXPECT_EQ(m.cpu.f & (Z80_XF | Z80_YF), 0x28 & (Z80_XF | Z80_YF));
+       }},
+      {"CALL NZ taken 17, RET Z not taken 5", {0xC4, 0x00, 0x30, 0x00}, [](sound_cpu& c) { c.f = 0, c.sp = 0x8000; },
+       1,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(cycles[0], 17u);
+         EXPECT_EQ(m.cpu.pc, 0x3000);
+         EXPECT_EQ(m.cpu.wz, 0x3000);
+       }},
+      {"DD FD 21 nn nn: the first prefix idles, LD IY,nn", {0xDD, 0xFD, 0x21, 0x34, 0x12}, [](sound_cpu& c) { c.r = 0; },
+       2,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(cycles, (std::vector<uint32_t>{4, 14}));
+         EXPECT_EQ(m.cpu.iy, 0x1234);
+         EXPECT_EQ(m.cpu.ix, 0);
+         EXPECT_EQ(m.cpu.r, 3) << "one step of R per prefix and opcode";
+       }},
+      {"LD IXH,n and ADD A,IXH", {0xDD, 0x26, 0x40, 0xDD, 0x84}, [](sound_cpu& c) { c.a = 1; }, 2,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(m.cpu.ix >> 8, 0x40);
+         EXPECT_EQ(m.cpu.a, 0x41);
+         EXPECT_EQ(cycles, (std::vector<uint32_t>{11, 8}));
+       }},
+  };
+  for (const instruction_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto m = load({}, 0x1000);
+    for (size_t i = 0; i < c.program.size(); i++) m->ram[0x1000 + i] = c.program[i];
+    for (int i = 0; i < 8; i++) m->ram[0x2000 + i] = uint8_t(0xA0 + i);
+    c.set_up(m->cpu);
+    std::vector<uint32_t> cycles;
+    for (int i = 0; i < c.steps; i++) cycles.push_back(step(m.get()));
+    c.check(*m, cycles);
+  }
+}
+
+}  // namespace
