@@ -25,15 +25,32 @@ struct diff_memory {
   // handed over by then (native side), or the interpreter's step number.
   std::vector<int64_t> cycles_at;
   std::vector<uint64_t> instructions_at;
-  // Unwritten bytes derive from the salt: a quarter zeros and an eighth
-  // ones, so that zero results and carries out of all-ones are common.
+  // Unwritten bytes derive from the salt, eight at a time: a quarter zeros
+  // and an eighth ones, so that zero results and carries out of all-ones
+  // are common.
+  static uint8_t initial_byte(uint64_t h, uint64_t g, uint32_t i) {
+    const uint32_t pick = (uint32_t)(g >> (8 * i)) & 7;
+    return pick < 2 ? 0 : pick == 2 ? 0xFF : (uint8_t)(h >> (8 * i));
+  }
+  uint8_t initial(uint32_t a) const {
+    const uint64_t h = diff_mix(salt ^ (a & ~7u));
+    return initial_byte(h, diff_mix(h), a & 7);
+  }
   uint8_t get(uint32_t a) const {
     a &= 0xFFFFFF;
     auto it = written.find(a);
     if (it != written.end()) return it->second;
-    const uint64_t h = diff_mix(salt ^ a);
-    const uint32_t pick = (uint32_t)h & 7;
-    return pick < 2 ? 0 : pick == 2 ? 0xFF : (uint8_t)(h >> 56);
+    return initial(a);
+  }
+  // The 64 KB at `base` as get() would answer them, into a page buffer.
+  void fill_page(uint32_t base, uint8_t* page) const {
+    for (uint32_t i = 0; i < 0x10000; i += 8) {
+      const uint64_t h = diff_mix(salt ^ (base + i));
+      const uint64_t g = diff_mix(h);
+      for (uint32_t j = 0; j < 8; j++) page[i + j] = initial_byte(h, g, j);
+    }
+    for (const auto& [a, v] : written)
+      if ((a & 0xFF0000) == base) page[a & 0xFFFF] = v;
   }
   void put(uint32_t a, uint8_t v) { written[a & 0xFFFFFF] = v; }
   void put16(uint32_t a, uint16_t v) {

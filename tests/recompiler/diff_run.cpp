@@ -8,10 +8,12 @@
 // count plus 34).
 //
 // Neither side reaches a device (diff_bus.h): both land in the same kind of
-// access log over the same sparse memory.
+// access log over the same sparse memory. Some runs map the pages of A0 and
+// A7, so that the routines' mapped access forms run too.
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 #include "cpu68k/interp68k_internal.h"
 #include "exec/cpu_state.h"
@@ -194,25 +196,90 @@ std::string log_text(const std::vector<diff_access>& log) {
 
 diff_memory native_mem, interp_mem;
 
-// Empty when the two runs agree, else what differs.
-std::string check_case(const diff_case& c, uint64_t seed) {
+// Pages the routine reaches through the page tables in a mapped run: those
+// of A0 and A7 (stack, MOVEM, calls), so the mapped forms of every access
+// size run, with a slow-path neighbour for accesses across a page end.
+struct mapped_pages {
+  alignas(64) uint8_t buf[2][0x10000];
+  alignas(64) uint8_t initial[2][0x10000];
+  uint32_t page[2];
+  int count = 0;
+  int index_of(uint32_t a) const {
+    for (int k = 0; k < count; k++)
+      if (page[k] == ((a >> 16) & 0xFF)) return k;
+    return -1;
+  }
+};
+mapped_pages mapped;
+
+void map_pages(const machine& start, const diff_memory& mem) {
+  mapped.count = 0;
+  for (uint32_t a : {start.a[0], start.a[7]}) {
+    const uint32_t p = (a >> 16) & 0xFF;
+    if (mapped.index_of(a) >= 0) continue;
+    const int k = mapped.count++;
+    mapped.page[k] = p;
+    mem.fill_page(p << 16, mapped.buf[k]);
+    std::memcpy(mapped.initial[k], mapped.buf[k], 0x10000);
+    read_pages[p] = write_pages[p] = mapped.buf[k];
+  }
+}
+
+void unmap_pages() {
+  for (int k = 0; k < mapped.count; k++) read_pages[mapped.page[k]] = write_pages[mapped.page[k]] = nullptr;
+}
+
+// The native side's memory after a mapped run: the page buffers over its log.
+uint8_t native_byte(uint32_t a) {
+  const int k = mapped.index_of(a);
+  return k >= 0 ? mapped.buf[k][a & 0xFFFF] : native_mem.get(a);
+}
+
+std::string compare_mapped_memory() {
+  for (const auto& [a, v] : interp_mem.written)
+    if (native_byte(a) != v) return "\n  memory differs at " + std::to_string(a);
+  for (const auto& [a, v] : native_mem.written)
+    if (interp_mem.get(a) != v) return "\n  memory differs at " + std::to_string(a);
+  for (int k = 0; k < mapped.count; k++)
+    for (uint32_t i = 0; i < 0x10000; i++)
+      if (mapped.buf[k][i] != mapped.initial[k][i] && interp_mem.get(mapped.page[k] << 16 | i) != mapped.buf[k][i])
+        return "\n  mapped memory differs at " + std::to_string(mapped.page[k] << 16 | i);
+  return "";
+}
+
+// Empty when the two runs agree, else what differs. A mapped run serves
+// the pages of A0 and A7 through the page tables: those accesses leave no
+// native log entry, and the interpreter's entries for them are set aside.
+std::string check_case(const diff_case& c, uint64_t seed, bool with_pages) {
   const machine start = random_start(c, seed);
   prepare_memory(diff_pristine, c, seed);
   prepare_memory(native_mem, c, seed);
   prepare_memory(interp_mem, c, seed);
+  mapped.count = 0;
+  if (with_pages) map_pages(start, native_mem);
   diff_live = &native_mem;
   diff_native = true;
   const native_result n = run_native(c, start);
+  unmap_pages();
   diff_live = &interp_mem;
   diff_native = false;
   const interp_result i = run_interp(start, n.instructions);
   std::string why;
   if (!same_state(n.end, i.end))
     why += "\n  native: " + describe(n.end) + "\n  interp: " + describe(i.end);
-  if (native_mem.log != interp_mem.log)
-    why += "\n  native accesses:" + log_text(native_mem.log) + "\n  interp accesses:" + log_text(interp_mem.log);
-  if (native_mem.written != interp_mem.written) why += "\n  memory differs";
-  if (native_mem.log == interp_mem.log) {
+  if (with_pages) {
+    std::vector<diff_access> unmapped;
+    for (const diff_access& a : interp_mem.log)
+      if (mapped.index_of(a.address) < 0) unmapped.push_back(a);
+    if (native_mem.log != unmapped)
+      why += "\n  native accesses:" + log_text(native_mem.log) + "\n  interp accesses:" + log_text(unmapped);
+    why += compare_mapped_memory();
+  } else {
+    if (native_mem.log != interp_mem.log)
+      why += "\n  native accesses:" + log_text(native_mem.log) + "\n  interp accesses:" + log_text(interp_mem.log);
+    if (native_mem.written != interp_mem.written) why += "\n  memory differs";
+  }
+  if (!with_pages && native_mem.log == interp_mem.log) {
     // At every slow path the clocks include everything run so far, the
     // current instruction's own count included.
     for (size_t k = 0; k < native_mem.log.size(); k++) {
@@ -229,8 +296,8 @@ std::string check_case(const diff_case& c, uint64_t seed) {
     why += "\n  cycles: native " + std::to_string(n.cycles) + ", expected " + std::to_string(i.cycles);
   if (!why.empty()) {
     char head[160];
-    std::snprintf(head, sizeof head, "case seed %016llX at %06X, %llu instructions, code ", (unsigned long long)seed,
-                  c.address, (unsigned long long)n.instructions);
+    std::snprintf(head, sizeof head, "case seed %016llX%s at %06X, %llu instructions, code ", (unsigned long long)seed,
+                  with_pages ? " (mapped)" : "", c.address, (unsigned long long)n.instructions);
     why = head + disassemble(c) + "\n  start:  " + describe(start) + why;
   }
   return why;
@@ -250,7 +317,10 @@ TEST(DiffTest, EveryGeneratedSequenceAgreesWithTheInterpreter) {
       // compiling another routine is not.
       for (uint64_t k = 0; k < runs_per_case; k++) {
         total++;
-        const std::string why = check_case(*c, k == 0 ? c->seed : diff_mix(c->seed + k));
+        // Filling and comparing whole pages is slow: a mapped run for every
+        // fourth routine.
+        const bool with_pages = k == runs_per_case - 1 && (c - diff_case_parts[p]) % 4 == 0;
+        const std::string why = check_case(*c, k == 0 ? c->seed : diff_mix(c->seed + k), with_pages);
         if (why.empty()) continue;
         if (++failures <= 30) ADD_FAILURE() << why;
       }
