@@ -1,5 +1,5 @@
-// Generated: the entry table of tessbl2. No routines have been recompiled
-// yet, so the table is empty and the interpreter runs everything.
+// The entry table of tessbl2 when the build has no ROM set to recompile
+// (VSK_TESSBL2_ROM_DIR unset): empty, so the interpreter runs everything.
 #include "core/runtime.h"
 
 extern const entry_point entry_table[] = {{0, nullptr}};

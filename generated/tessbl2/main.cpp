@@ -1,7 +1,7 @@
-// Generated: the process entry of tessbl2.
-#include "core/runtime.h"
+// The process entry of tessbl2: the runtime with the game's layout record and
+// entry table.
+#include "layouts/game_layouts.h"
 
-extern const game_layout tessbl2_layout;
 extern const entry_point entry_table[];
 extern const uint64_t entry_count;
 

@@ -1,5 +1,6 @@
-// The entry table of testcart: nothing is recompiled, so the interpreter
-// runs everything.
+// The entry table of testcart without its recompiled routines (the build
+// without the cross tools, and tests that run the interpreter alone): empty,
+// so the interpreter runs everything.
 #include "core/runtime.h"
 
 extern const entry_point entry_table[] = {{0, nullptr}};

@@ -1,7 +1,7 @@
-// The process entry of testcart, the test cartridge built from testcart/.
-#include "core/runtime.h"
+// The process entry of testcart: the runtime with the game's layout record and
+// entry table.
+#include "layouts/game_layouts.h"
 
-extern const game_layout testcart_layout;
 extern const entry_point entry_table[];
 extern const uint64_t entry_count;
 

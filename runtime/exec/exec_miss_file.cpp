@@ -232,3 +232,19 @@ int exec_dump_misses(const char* path) {
                path, (size_t)lines);
   return 0;
 }
+
+int exec_read_miss_file(const char* path, uint32_t** values, size_t* count, size_t* dropped) {
+  address_array a{nullptr, 0, 0};
+  *dropped = 0;
+  errno = 0;
+  read_result r = read_old_file(path, a, dropped);
+  if (r != read_result::ok) {
+    std::free(a.data);
+    *values = nullptr;
+    *count = 0;
+    return -1;
+  }
+  *values = a.data;
+  *count = a.count;
+  return 0;
+}

@@ -28,4 +28,8 @@ void exec_profile_add(uint32_t key, uint64_t n);
 
 void exec_print_stats();
 int exec_dump_misses(const char* path);
+// Reads the addresses of a miss-list file as the merge does (the start of
+// each line; lines without one counted in dropped). A missing file is empty.
+// 0 with a malloc'ed array (the caller frees it), or -1 with errno set.
+int exec_read_miss_file(const char* path, uint32_t** values, size_t* count, size_t* dropped);
 int exec_compare_u32(const void* a, const void* b);

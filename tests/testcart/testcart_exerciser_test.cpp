@@ -1,21 +1,23 @@
 // The test cartridge boots through our system program, runs its CPU
 // exerciser and C self-checks to the end with every case passing, and reads
-// the calendar chip through its serial protocol.
+// the calendar chip through its serial protocol. Recompiled, the routines
+// run nearly all of it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "exec/exec_stats.h"
 #include "testcart_run.h"
 
-TEST(TestCartridge, ExerciserPassesEveryCaseAndClockReadsTheFixedTime) {
+TEST(TC_SUITE, ExerciserPassesEveryCaseAndClockReadsTheFixedTime) {
   setenv("VSK_RTC", "2024-02-29 12:34:56", 1);
   ASSERT_EQ(tc_run(600, ""), 0);
 
   EXPECT_EQ(tc_long(work_ram, TC_RES_MAGIC), TC_MAGIC_DONE);
   EXPECT_EQ(tc_long(work_ram, TC_RES_FAILED), 0u);
-  EXPECT_EQ(tc_long(work_ram, TC_RES_FIRST), 0u) << "first failing case";
+  EXPECT_EQ(tc_long(work_ram, TC_RES_FIRST), 0u) << tc_first_failure(work_ram);
   EXPECT_EQ(tc_long(work_ram, TC_RES_PASSED), tc_long(work_ram, TC_RES_TOTAL));
-  EXPECT_GE(tc_long(work_ram, TC_RES_TOTAL), 278u);
+  EXPECT_EQ(tc_long(work_ram, TC_RES_TOTAL), 738u);  // testcart/README.md
   EXPECT_EQ(tc_long(work_ram, TC_RES_RUNS), 1u);
 
   // Seconds, minutes, hours, day, month << 4 | weekday (Thursday), year.
@@ -25,4 +27,9 @@ TEST(TestCartridge, ExerciserPassesEveryCaseAndClockReadsTheFixedTime) {
   // One boot: the watchdog was kept from firing throughout.
   EXPECT_EQ(tc_long(backup_ram, 0), TC_BOOT_MAGIC);
   EXPECT_EQ(tc_long(backup_ram, TC_BOOT_COUNT), 1u);
+
+  if (tc_recompiled()) {
+    double native_share = 100.0 * (double)native_instructions / (double)(native_instructions + interp_instructions);
+    EXPECT_GE(native_share, 95.0) << native_instructions << " native, " << interp_instructions << " interpreted";
+  }
 }

@@ -8,7 +8,7 @@
 
 #include "testcart_run.h"
 
-TEST(TestCartridge, RasterTimerStripesStartAtTheFixedLine) {
+TEST(TC_SUITE, RasterTimerStripesStartAtTheFixedLine) {
   char path[] = "/tmp/testcart_raster_XXXXXX";
   int fd = mkstemp(path);
   ASSERT_GE(fd, 0);

@@ -1,8 +1,12 @@
 // Runs the test cartridge in this process through the runtime's own entry
 // point, headless, and reads back what it left in work RAM and backup RAM.
-// One run per test program: the machine's state is global.
+// One run per test program: the machine's state is global. Each test
+// program is built twice, with the empty entry table (the interpreter runs
+// everything) and with the recompiled routines; TC_SUITE names the suite
+// accordingly.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,8 @@ constexpr uint32_t TC_RES_MAGIC = 0x00;
 constexpr uint32_t TC_RES_PASSED = 0x04;
 constexpr uint32_t TC_RES_FAILED = 0x08;
 constexpr uint32_t TC_RES_FIRST = 0x0C;
+constexpr uint32_t TC_RES_FIRST_ACTUAL = 0x50;
+constexpr uint32_t TC_RES_FIRST_EXPECTED = 0x54;
 constexpr uint32_t TC_RES_TOTAL = 0x10;
 constexpr uint32_t TC_RES_RUNS = 0x14;
 constexpr uint32_t TC_RES_RTC = 0x18;
@@ -34,7 +40,21 @@ inline uint32_t tc_long(const uint8_t* memory, uint32_t offset) {
          uint32_t(memory[offset + 2]) << 8 | memory[offset + 3];
 }
 
-inline int tc_run(int frames, const std::string& input_script) {
+#ifndef TC_SUITE
+#define TC_SUITE TestCartridge
+#endif
+
+inline bool tc_recompiled() { return entry_count > 0; }
+
+// The first failing case with what it saw and what it wanted, for messages.
+inline std::string tc_first_failure(const uint8_t* memory) {
+  char text[96];
+  std::snprintf(text, sizeof text, "first failing case %u: saw %08X, expected %08X", tc_long(memory, TC_RES_FIRST),
+                tc_long(memory, TC_RES_FIRST_ACTUAL), tc_long(memory, TC_RES_FIRST_EXPECTED));
+  return text;
+}
+
+inline int tc_run(int frames, const std::string& input_script, const std::vector<std::string>& options = {}) {
   std::string rom_dir = VSK_BINARY_DIR "/testcart-roms";
   std::string frame_count = std::to_string(frames);
   std::vector<std::string> args = {"testcart", "--rom-path", rom_dir, "--headless", "--frames", frame_count};
@@ -42,6 +62,7 @@ inline int tc_run(int frames, const std::string& input_script) {
     args.push_back("--input");
     args.push_back(input_script);
   }
+  args.insert(args.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -6,7 +6,7 @@
 
 #include "testcart_run.h"
 
-TEST(TestCartridge, DemoEndsWithOneWatchdogReset) {
+TEST(TC_SUITE, DemoEndsWithOneWatchdogReset) {
   ASSERT_EQ(tc_run(900, VSK_SOURCE_DIR "/testcart/demo.input"), 0);
 
   EXPECT_EQ(tc_long(backup_ram, 0), TC_BOOT_MAGIC);

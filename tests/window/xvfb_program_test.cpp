@@ -206,7 +206,8 @@ TEST_F(ProgramOnXvfb, WindowShowsTheCartridgeScaledAndEscapeEndsTheRun) {
   xdotool_output({"key", "Escape"});
   ASSERT_TRUE(run.wait(10)) << "Escape did not end the run\n" << run.err();
   EXPECT_EQ(run.exit_code, 0) << run.err();
-  EXPECT_NE(run.err().find("[vaskorrecomp] testcart: 0 recompiled entry points"), std::string::npos) << run.err();
+  EXPECT_NE(run.err().find("[vaskorrecomp] testcart: "), std::string::npos) << run.err();
+  EXPECT_NE(run.err().find(" recompiled entry points\n"), std::string::npos) << run.err();
 }
 
 // A key held in the window shows on the cartridge's input line as the same

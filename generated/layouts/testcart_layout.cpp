@@ -1,7 +1,8 @@
 // The ROM recipe of testcart: the same shape as the game's (a 2 MB program
 // file with its megabytes swapped and its words byte-swapped, four sprite
-// file pairs, fix, sound and sample files) under names of its own.
-#include "core/runtime.h"
+// file pairs, fix, sound and sample files) under names of its own. Written
+// once: the program and the recompiler both read it.
+#include "layouts/game_layouts.h"
 
 extern const game_layout testcart_layout = {
     "testcart",

@@ -1,5 +1,6 @@
-// Generated: the ROM recipe of tessbl2.
-#include "core/runtime.h"
+// The ROM recipe of tessbl2, written once: the program and the recompiler
+// (which rebuilds the same memory image) both read it.
+#include "layouts/game_layouts.h"
 
 extern const game_layout tessbl2_layout = {
     "tessbl2",

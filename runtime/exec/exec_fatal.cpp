@@ -1,4 +1,5 @@
-// The stop that a recompiled routine's entry check jumps to.
+// The stop that a recompiled routine's entry check jumps to: runtime code,
+// declared for the routines in the contract header.
 #include <cstdio>
 #include <cstdlib>
 #include "core/runtime.h"

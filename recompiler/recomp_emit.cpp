@@ -1,0 +1,148 @@
+// C++ emission: the routines (entry check, labels, translated instructions),
+// spread over a fixed number of files of about equal size so the build
+// compiles them in parallel; the entry table; the generated helpers. Files
+// whose bytes would not change are left alone, so a rebuild recompiles only
+// what changed.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unordered_set>
+#include "recompiler/recomp.h"
+
+namespace {
+
+std::string hex6(uint32_t v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%06X", v);
+  return b;
+}
+
+std::string routine_name(const recomp_routine& r) { return "rt_" + hex6(r.insn_addrs.front()); }
+
+struct routine_emitter {
+  const recomp_program& program;
+  const recomp_routine& routine;
+  std::unordered_set<uint32_t> labels;
+
+  bool contains(uint32_t address) const {
+    return std::binary_search(routine.insn_addrs.begin(), routine.insn_addrs.end(), address);
+  }
+
+  translate_target kind(uint32_t from, uint32_t target) {
+    if (!contains(target)) return TT_EXIT;
+    labels.insert(target);
+    return target <= from ? TT_LOOP : TT_GOTO;
+  }
+
+  static translate_target callback(void* user, uint32_t from, uint32_t target) {
+    return static_cast<routine_emitter*>(user)->kind(from, target);
+  }
+
+  std::string emit() {
+    translate_context ctx{callback, this};
+    std::vector<std::string> bodies;
+    const size_t n = routine.insn_addrs.size();
+    for (size_t k = 0; k < n; k++) {
+      const translate_insn& insn = program.insns[program.find(routine.insn_addrs[k])];
+      std::string text;
+      translate_instruction(insn, ctx, text);
+      if (insn.flow == TF_NEXT || insn.flow == TF_COND) {
+        bool next_in_text = k + 1 < n && routine.insn_addrs[k + 1] == insn.next();
+        if (!next_in_text) translate_emit_transfer(insn.address, insn.next(), kind(insn.address, insn.next()), text);
+      }
+      bodies.push_back(std::move(text));
+    }
+    for (uint32_t e : routine.entries) labels.insert(e);
+
+    std::string out = "void " + routine_name(routine) + "() {\n";
+    out += "  const uint32_t entry = cpu_state.pc;\n";
+    out += translate_routine_open(ctx);  // the routine's locals, after the bodies said which
+    if (routine.entries.size() == 1) {
+      out += "  if (entry != 0x" + hex6(routine.entries[0]) + "u) fatal_bad_entry(entry);\n";
+      if (routine.entries[0] != routine.insn_addrs[0]) out += "  goto " + translate_label(routine.entries[0]) + ";\n";
+    } else {
+      out += "  switch (entry) {\n";
+      for (uint32_t e : routine.entries)
+        out += "    case 0x" + hex6(e) + "u: goto " + translate_label(e) + ";\n";
+      out += "    default: fatal_bad_entry(entry);\n  }\n";
+    }
+    for (size_t k = 0; k < n; k++) {
+      if (labels.count(routine.insn_addrs[k])) out += translate_label(routine.insn_addrs[k]) + ":\n";
+      out += bodies[k];
+    }
+    out += "}\n\n";
+    return out;
+  }
+};
+
+bool write_if_changed(const std::string& path, const std::string& text) {
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+      std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (old == text) return true;
+    }
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "error: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int recomp_emit(const recomp_program& program, const recomp_emit_options& options) {
+  const std::string head = options.header_comment + std::string(translate_contract_include()) + "\n\n";
+  const size_t files = options.file_count ? options.file_count : 1;
+
+  std::vector<std::string> texts;
+  size_t total = 0;
+  for (const recomp_routine& r : program.routines) {
+    routine_emitter e{program, r, {}};
+    texts.push_back(e.emit());
+    total += texts.back().size();
+  }
+  // Consecutive routines fill each file to an equal share of the total.
+  std::vector<std::string> bodies(files);
+  size_t file = 0, filled = 0;
+  const size_t share = total / files + 1;
+  for (std::string& t : texts) {
+    if (filled >= share && file + 1 < files) {
+      file++;
+      filled = 0;
+    }
+    filled += t.size();
+    bodies[file] += t;
+  }
+  size_t largest = 0;
+  for (size_t f = 0; f < files; f++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "routines_%03zu.cpp", f);
+    largest = std::max(largest, bodies[f].size());
+    if (!write_if_changed(options.out_dir + "/" + name, head + bodies[f])) return -1;
+  }
+
+  std::string table = head;
+  for (const recomp_routine& r : program.routines) table += "void " + routine_name(r) + "();\n";
+  table += "\nextern const entry_point entry_table[] = {\n";
+  for (auto [address, r] : program.entries)
+    table += "    {0x" + hex6(address) + ", " + routine_name(program.routines[r]) + "},\n";
+  if (program.entries.empty()) table += "    {0, nullptr},\n";
+  table += "};\nextern const uint64_t entry_count = " + std::to_string(program.entries.size()) + ";\n";
+  if (!write_if_changed(options.out_dir + "/entry_table.cpp", table)) return -1;
+  if (!write_if_changed(options.out_dir + "/gen_helpers.cpp",
+                        options.header_comment + translate_helpers_source()))
+    return -1;
+  if (options.max_file_bytes && largest > options.max_file_bytes)
+    std::fprintf(stderr,
+                 "warning: the largest routines file has %zu bytes; more files (--files) keep them "
+                 "under %zu\n",
+                 largest, options.max_file_bytes);
+  return 0;
+}

@@ -1,0 +1,228 @@
+// Generator of the differential test: random short instruction sequences
+// drawn from the interpreter's pattern table (every row once as a first
+// instruction, so every family, addressing form and size appears), each
+// translated by the recompiler library into one routine. Writes `parts`
+// C++ files and the part list; the same arguments give the same bytes.
+//
+//   diff_gen OUT_DIR CASES PARTS SEED
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+#include "cpu68k/interp68k_internal.h"
+#include "recompiler/translate.h"
+#include "diff_case.h"
+#include "translate_cycle_rows.h"
+
+namespace {
+
+struct sequence {
+  uint32_t address;
+  std::vector<uint16_t> words;
+  std::vector<translate_insn> insns;
+  bool supervisor = false;
+};
+
+bool read_words(void* user, uint32_t address, uint16_t* word) {
+  const sequence* s = static_cast<const sequence*>(user);
+  const uint32_t i = (address - s->address) / 2;
+  if (address < s->address || i >= s->words.size()) return false;
+  *word = s->words[i];
+  return true;
+}
+
+bool privileged(uint16_t op) {
+  return (op & 0xFFC0) == 0x46C0 || op == 0x007C || op == 0x027C || op == 0x0A7C || op == 0x4E73 ||
+         (op & 0xFFF0) == 0x4E60;
+}
+
+// The 16-bit displacement of Bcc.W, BRA.W, BSR.W and DBcc sits in word 1.
+bool has_word_displacement(uint16_t op) {
+  if ((op & 0xF000) == 0x6000) return (op & 0xFF) == 0;
+  return (op & 0xF0F8) == 0x50C8;
+}
+
+sequence make_sequence(diff_random& rng, size_t first_row) {
+  sequence s;
+  s.address = (rng.next() & 0xFFFFFE);
+  if (s.address > 0xFFFF00) s.address -= 0x1000;
+  // Many single instructions: their flags reach the end of the routine.
+  const int count = (rng.next() % 5 < 2) ? 1 : 2 + (int)(rng.next() % 3);
+  for (int k = 0; k < count; k++) {
+    const opcode_pattern* row;
+    uint16_t op;
+    for (;;) {
+      row = &interp68k_patterns[k == 0 ? first_row : rng.next() % interp68k_pattern_count];
+      op = (uint16_t)(row->match | (rng.next() & ~row->mask & 0xFFFF));
+      if (op != 0x4E72) break;  // STOP stays with the interpreter
+      first_row = rng.next() % interp68k_pattern_count;
+    }
+    const size_t at = s.words.size();
+    s.words.push_back(op);
+    for (int i = 0; i < 4; i++) s.words.push_back((uint16_t)rng.next());
+    translate_insn insn;
+    const uint32_t address = s.address + 2 * (uint32_t)at;
+    if (!translate_decode(address, read_words, &s, &insn)) std::abort();
+    s.words.resize(at + insn.length / 2);
+    s.insns.push_back(insn);
+    if (privileged(op)) s.supervisor = true;
+    // After a call the code goes on: its RTS may return there.
+    if (insn.flow != TF_NEXT && insn.flow != TF_COND && insn.flow != TF_CALL) break;
+  }
+  // A call inside the sequence and a return at its end: the return comes
+  // back into the routine when it pops the call's own return address.
+  const translate_insn& last = s.insns.back();
+  if ((last.flow == TF_NEXT || last.flow == TF_COND || last.flow == TF_CALL) && s.insns.size() > 1 && (rng.next() & 1)) {
+    s.words.push_back(0x4E75);
+    translate_insn rts;
+    if (!translate_decode(last.next(), read_words, &s, &rts)) std::abort();
+    s.insns.push_back(rts);
+  }
+  // Half of the word-displacement branches go to an instruction of the
+  // sequence: forward ones continue inside, the others make a loop.
+  for (size_t k = 0; k < s.insns.size(); k++) {
+    translate_insn& insn = s.insns[k];
+    if (!has_word_displacement(insn.words[0]) || (rng.next() & 1)) continue;
+    const translate_insn& to = s.insns[rng.next() % s.insns.size()];
+    const uint16_t disp = (uint16_t)(to.address - (insn.address + 2));
+    s.words[(insn.address - s.address) / 2 + 1] = disp;
+    if (!translate_decode(insn.address, read_words, &s, &insn)) std::abort();
+  }
+  return s;
+}
+
+struct routine_text {
+  const sequence* seq;
+  std::set<uint32_t> labels;
+};
+
+translate_target kind_of(void* user, uint32_t from, uint32_t target) {
+  routine_text* r = static_cast<routine_text*>(user);
+  for (const translate_insn& i : r->seq->insns) {
+    if (i.address != target) continue;
+    r->labels.insert(target);
+    return target <= from ? TT_LOOP : TT_GOTO;
+  }
+  return TT_EXIT;
+}
+
+std::string routine_source(const sequence& s, const std::string& name) {
+  routine_text rt{&s, {}};
+  translate_context ctx{kind_of, &rt};
+  // Return addresses of calls that lie in the routine, for the return switch.
+  std::vector<uint32_t> returns;
+  bool has_rts = false;
+  for (const translate_insn& i : s.insns) {
+    if (i.words[0] == 0x4E75) has_rts = true;
+    if (i.flow != TF_CALL && i.flow != TF_CALL_COMPUTED) continue;
+    for (const translate_insn& j : s.insns)
+      if (j.address == i.next()) returns.push_back(j.address);
+  }
+  if (has_rts) ctx.return_label = "R_return";
+  else returns.clear();
+  std::vector<std::string> bodies;
+  for (const translate_insn& insn : s.insns) {
+    std::string text;
+    translate_instruction(insn, ctx, text);
+    bodies.push_back(text);
+  }
+  char buf[128];
+  if (has_rts)
+    for (uint32_t r : returns) rt.labels.insert(r);
+  std::string out = "static void " + name + "() {\n";
+  if (has_rts) out += "  uint32_t ret = 0;\n";
+  out += translate_routine_open(ctx);
+  std::snprintf(buf, sizeof buf, "  if (cpu_state.pc != 0x%06Xu) fatal_bad_entry(cpu_state.pc);\n", s.address);
+  out += buf;
+  for (size_t k = 0; k < s.insns.size(); k++) {
+    if (rt.labels.count(s.insns[k].address)) out += translate_label(s.insns[k].address) + ":\n";
+    out += bodies[k];
+  }
+  const translate_insn& last = s.insns.back();
+  if (last.flow == TF_NEXT || last.flow == TF_COND) translate_emit_transfer(last.address, last.next(), TT_EXIT, out);
+  if (has_rts) {
+    out += "R_return:\n  switch (ret) {\n";
+    for (uint32_t r : returns) {
+      std::snprintf(buf, sizeof buf, "    case 0x%06Xu: goto %s;\n", r, translate_label(r).c_str());
+      out += buf;
+    }
+    out += "    default: break;\n  }\n";
+    translate_emit_exit_computed("ret", out);
+  }
+  out += "}\n\n";
+  return out;
+}
+
+bool write_file(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::fprintf(stderr, "diff_gen: cannot write %s\n", path.c_str());
+    return false;
+  }
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: diff_gen OUT_DIR CASES PARTS SEED\n");
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const size_t cases = std::strtoul(argv[2], nullptr, 0);
+  const size_t parts = std::strtoul(argv[3], nullptr, 0);
+  const uint64_t seed = std::strtoull(argv[4], nullptr, 0);
+  interp68k_init();
+  interp68k_select_cpu(1);
+  diff_random rng{seed};
+  const std::string head = "// Generated by diff_gen; do not edit.\n#include \"exec/recompiled.h\"\n#include \"diff_case.h\"\n\n";
+  std::string list = "// Generated by diff_gen; do not edit.\n#include \"diff_case.h\"\n\n";
+  std::string table_names;
+  for (size_t p = 0; p < parts; p++) {
+    std::string src = head, table;
+    char buf[256];
+    for (size_t c = p; c < cases; c += parts) {
+      const sequence s = make_sequence(rng, c % interp68k_pattern_count);
+      const std::string name = "diff_routine_" + std::to_string(c);
+      src += "static const uint16_t " + name + "_code[] = {";
+      for (size_t i = 0; i < s.words.size(); i++) {
+        std::snprintf(buf, sizeof buf, "%s0x%04X", i ? ", " : "", s.words[i]);
+        src += buf;
+      }
+      src += "};\n";
+      src += routine_source(s, name);
+      std::snprintf(buf, sizeof buf, "    {0x%016llXull, 0x%06Xu, %s_code, %zu, %d, %s},\n",
+                    (unsigned long long)diff_mix(seed ^ (c * 0x100000001ull)), s.address, name.c_str(), s.words.size(),
+                    s.supervisor ? 1 : 0, name.c_str());
+      table += buf;
+    }
+    src += "extern const diff_case diff_cases_" + std::to_string(p) + "[] = {\n" + table + "    {0, 0, nullptr, 0, 0, nullptr},\n};\n";
+    if (!write_file(dir + "/diff_cases_" + std::to_string(p) + ".cpp", src)) return 1;
+    list += "extern const diff_case diff_cases_" + std::to_string(p) + "[];\n";
+    table_names += "diff_cases_" + std::to_string(p) + ", ";
+  }
+  list += "const diff_case* const diff_case_parts[] = {" + table_names + "};\n";
+  list += "const size_t diff_case_part_count = " + std::to_string(parts) + ";\n";
+  if (!write_file(dir + "/gen_helpers.cpp", translate_helpers_source())) return 1;
+  // The cycle table's rows, one routine each, in table order.
+  std::string rows = head + "#include \"translate_cycle_rows.h\"\n\n";
+  std::string row_table;
+  size_t r = 0;
+  for (const translate_cycle_row& row : translate_cycle_rows) {
+    sequence s;
+    s.address = translate_cycle_code;
+    s.words.assign(row.code, row.code + row.words);
+    translate_insn insn;
+    if (!translate_decode(s.address, read_words, &s, &insn)) return 1;
+    s.insns.push_back(insn);
+    const std::string name = "cycle_routine_" + std::to_string(r++);
+    rows += routine_source(s, name);
+    row_table += "    " + name + ",\n";
+  }
+  rows += "extern void (*const translate_cycle_routines[])() = {\n" + row_table + "};\n";
+  if (!write_file(dir + "/cycle_routines.cpp", rows)) return 1;
+  return write_file(dir + "/diff_case_list.cpp", list) ? 0 : 1;
+}

@@ -1,0 +1,331 @@
+// The differential test: every generated case runs natively (its recompiled
+// routine) and in the interpreter from the same random registers and memory,
+// and the two must leave the same registers, flags, stack pointers, next
+// address and memory, make the same memory accesses in the same order, count
+// the same instructions, and charge the same cycles apart from the
+// documented differences (MULU/MULS without the operand part, Scc on Dn
+// without the true-condition part, exceptions keeping the instruction's own
+// count plus 34).
+//
+// Neither side reaches a device (diff_bus.h): both land in the same kind of
+// access log over the same sparse memory. Some runs map the pages of A0 and
+// A7, so that the routines' mapped access forms run too.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "cpu68k/interp68k_internal.h"
+#include "exec/cpu_state.h"
+#include "diff_bus.h"
+#include "recompiler/translate_internal.h"
+
+// ---- The two runs ----------------------------------------------------------------
+
+namespace {
+
+struct machine {
+  uint32_t d[8], a[8], other_sp, pc, sr;
+  int64_t target;  // the cycle target of the native run (not compared)
+};
+
+bool same_state(const machine& x, const machine& y) {
+  for (int i = 0; i < 8; i++)
+    if (x.d[i] != y.d[i] || x.a[i] != y.a[i]) return false;
+  return x.other_sp == y.other_sp && x.pc == y.pc && x.sr == y.sr;
+}
+
+std::string describe(const machine& m) {
+  char buf[512];
+  int n = 0;
+  for (int i = 0; i < 8; i++) n += std::snprintf(buf + n, sizeof buf - n, "D%d=%08X ", i, m.d[i]);
+  for (int i = 0; i < 8; i++) n += std::snprintf(buf + n, sizeof buf - n, "A%d=%08X ", i, m.a[i]);
+  std::snprintf(buf + n, sizeof buf - n, "OSP=%08X PC=%08X SR=%04X", m.other_sp, m.pc, m.sr);
+  return buf;
+}
+
+// A register value: often one that makes results zero, signs flip or
+// carries leave the operand, or small counts and bit numbers.
+uint32_t random_value(diff_random& rng, const uint32_t* others, int count) {
+  static const uint32_t edges[] = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0x10000,
+                                   0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFF8000, 0x00FF00FF, 9, 10};
+  const uint32_t pick = rng.next() % 16;
+  if (pick < 6) return rng.next();
+  if (pick < 9) return rng.next() & 0x3F;
+  if (pick < 12) return edges[rng.next() % 16];
+  if (pick < 14 && count > 0) return others[rng.next() % count];
+  return rng.next() & 0xFFFF00FF;
+}
+
+machine random_start(const diff_case& c, uint64_t seed) {
+  diff_random rng{seed};
+  machine m{};
+  for (int i = 0; i < 8; i++) m.d[i] = random_value(rng, m.d, i);
+  for (uint32_t& v : m.a) v = rng.next();
+  m.other_sp = rng.next();
+  const uint32_t s = c.supervisor ? 1 : rng.next() & 1;
+  m.sr = (rng.next() & 0x071F) | s << 13;
+  m.pc = c.address;
+  static const int64_t targets[] = {0, 0, 200, 2000};
+  m.target = targets[rng.next() & 3];
+  return m;
+}
+
+std::string disassemble(const diff_case& c) {
+  std::string out;
+  char buf[16];
+  for (uint32_t i = 0; i < c.words; i++) {
+    std::snprintf(buf, sizeof buf, "%04X ", c.code[i]);
+    out += buf;
+  }
+  return out;
+}
+
+void prepare_memory(diff_memory& m, const diff_case& c, uint64_t seed) {
+  m.reset(seed);
+  for (uint32_t i = 0; i < c.words; i++) m.put16(c.address + 2 * i, c.code[i]);
+}
+
+struct native_result {
+  machine end;
+  int64_t cycles;
+  uint64_t instructions;
+};
+
+native_result run_native(const diff_case& c, const machine& start) {
+  cpu_state = cpu_state_t{};
+  for (int i = 0; i < 8; i++) cpu_state.d[i] = start.d[i], cpu_state.a[i] = start.a[i];
+  cpu_state.other_sp = start.other_sp;
+  cpu_state.pc = start.pc;
+  cpu_state.flag_s = (start.sr >> 13) & 1;
+  cpu_state.int_mask = (start.sr >> 8) & 7;
+  cpu_state.flag_x = (start.sr >> 4) & 1;
+  cpu_state.flag_n = (start.sr >> 3) & 1;
+  cpu_state.flag_z = (start.sr >> 2) & 1;
+  cpu_state.flag_v = (start.sr >> 1) & 1;
+  cpu_state.flag_c = start.sr & 1;
+  cpu_cycles = 0;
+  // 0: every loop back-edge and inner return leaves after one pass; the
+  // others let loops and returns inside the routine go round a while.
+  cpu_cycle_target = start.target;
+  cpu_instructions = 0;
+  c.routine();
+  native_result r{};
+  for (int i = 0; i < 8; i++) r.end.d[i] = cpu_state.d[i], r.end.a[i] = cpu_state.a[i];
+  r.end.other_sp = cpu_state.other_sp;
+  r.end.pc = cpu_state.pc;
+  r.end.sr = cpu_compose_sr() & ~0x8000u;
+  r.cycles = cpu_cycles;
+  r.instructions = cpu_instructions;
+  return r;
+}
+
+// What the routine is charged for one interpreted instruction that cost
+// `interp` cycles: the interpreter's count with the documented differences.
+// `entry` tells whether that includes the 34 cycles of exception entry.
+int64_t native_cycles(uint16_t op, uint32_t address, int32_t interp, bool* entry) {
+  tr_words w;
+  w.fixed = nullptr;
+  w.address = address;
+  w.read = [](void*, uint32_t a, uint16_t* out) {
+    *out = (uint16_t)bus_peek16(a);
+    return true;
+  };
+  tr_decoded d;
+  tr_decode(w, d);
+  const int32_t base = interp68k_cycles[op];
+  *entry = false;
+  switch (d.op) {
+    case O_MULU: case O_MULS: return base;
+    case O_SCC: return d.dst.mode == M_DN ? base : interp;
+    case O_TRAP: *entry = true; return 4 + 34;
+    case O_TRAPV: *entry = interp == 34; return interp == 34 ? 4 + 34 : interp;
+    case O_DIVU: case O_DIVS: *entry = interp == 38; return interp == 38 ? base + 34 : interp;
+    case O_CHK: *entry = interp == 40; return interp == 40 ? base + 34 : interp;
+    case O_ILLEGAL: *entry = true; return interp;
+    case O_RESET: *entry = interp == 34; return interp;
+    default: return interp;
+  }
+}
+
+struct interp_result {
+  machine end;
+  int64_t cycles;
+  // Per step: the routine's count before it, and its own count without
+  // the 34 cycles of exception entry.
+  std::vector<int64_t> before, own;
+};
+
+interp_result run_interp(const machine& start, uint64_t steps) {
+  interp68k_write_reg(17, start.sr);
+  for (int i = 0; i < 8; i++) interp68k_write_reg(i, start.d[i]);
+  for (int i = 0; i < 8; i++) interp68k_write_reg(8 + i, start.a[i]);
+  const bool s = (start.sr >> 13) & 1;
+  interp68k_write_reg(s ? 19 : 20, start.other_sp);
+  interp68k_write_reg(16, start.pc);
+  interp68k_clear_stopped();
+  interp68k_set_irq_level(0);
+  interp_result r{};
+  for (uint64_t k = 0; k < steps; k++) {
+    const uint32_t at = interp68k_read_reg(nullptr, 16);
+    const uint16_t op = (uint16_t)bus_peek16(at);
+    diff_interp_step = k;
+    bool entry;
+    const int64_t c = native_cycles(op, at, interp68k_run(1), &entry);
+    r.before.push_back(r.cycles);
+    r.own.push_back(entry ? c - 34 : c);
+    r.cycles += c;
+  }
+  r.end.sr = interp68k_read_reg(nullptr, 17) & ~0x8000u;
+  for (int i = 0; i < 8; i++) r.end.d[i] = interp68k_read_reg(nullptr, i);
+  for (int i = 0; i < 8; i++) r.end.a[i] = interp68k_read_reg(nullptr, 8 + i);
+  r.end.other_sp = interp68k_read_reg(nullptr, (r.end.sr >> 13) & 1 ? 19 : 20);
+  r.end.pc = interp68k_read_reg(nullptr, 16);
+  return r;
+}
+
+std::string log_text(const std::vector<diff_access>& log) {
+  std::string out;
+  char buf[48];
+  for (const diff_access& a : log) {
+    std::snprintf(buf, sizeof buf, " %c%d %06X=%X", a.write ? 'w' : 'r', a.size, a.address, a.value);
+    out += buf;
+  }
+  return out;
+}
+
+diff_memory native_mem, interp_mem;
+
+// Pages the routine reaches through the page tables in a mapped run: those
+// of A0 and A7 (stack, MOVEM, calls), so the mapped forms of every access
+// size run, with a slow-path neighbour for accesses across a page end.
+struct mapped_pages {
+  alignas(64) uint8_t buf[2][0x10000];
+  alignas(64) uint8_t initial[2][0x10000];
+  uint32_t page[2];
+  int count = 0;
+  int index_of(uint32_t a) const {
+    for (int k = 0; k < count; k++)
+      if (page[k] == ((a >> 16) & 0xFF)) return k;
+    return -1;
+  }
+};
+mapped_pages mapped;
+
+void map_pages(const machine& start, const diff_memory& mem) {
+  mapped.count = 0;
+  for (uint32_t a : {start.a[0], start.a[7]}) {
+    const uint32_t p = (a >> 16) & 0xFF;
+    if (mapped.index_of(a) >= 0) continue;
+    const int k = mapped.count++;
+    mapped.page[k] = p;
+    mem.fill_page(p << 16, mapped.buf[k]);
+    std::memcpy(mapped.initial[k], mapped.buf[k], 0x10000);
+    read_pages[p] = write_pages[p] = mapped.buf[k];
+  }
+}
+
+void unmap_pages() {
+  for (int k = 0; k < mapped.count; k++) read_pages[mapped.page[k]] = write_pages[mapped.page[k]] = nullptr;
+}
+
+// The native side's memory after a mapped run: the page buffers over its log.
+uint8_t native_byte(uint32_t a) {
+  const int k = mapped.index_of(a);
+  return k >= 0 ? mapped.buf[k][a & 0xFFFF] : native_mem.get(a);
+}
+
+std::string compare_mapped_memory() {
+  for (const auto& [a, v] : interp_mem.written)
+    if (native_byte(a) != v) return "\n  memory differs at " + std::to_string(a);
+  for (const auto& [a, v] : native_mem.written)
+    if (interp_mem.get(a) != v) return "\n  memory differs at " + std::to_string(a);
+  for (int k = 0; k < mapped.count; k++)
+    for (uint32_t i = 0; i < 0x10000; i++)
+      if (mapped.buf[k][i] != mapped.initial[k][i] && interp_mem.get(mapped.page[k] << 16 | i) != mapped.buf[k][i])
+        return "\n  mapped memory differs at " + std::to_string(mapped.page[k] << 16 | i);
+  return "";
+}
+
+// Empty when the two runs agree, else what differs. A mapped run serves
+// the pages of A0 and A7 through the page tables: those accesses leave no
+// native log entry, and the interpreter's entries for them are set aside.
+std::string check_case(const diff_case& c, uint64_t seed, bool with_pages) {
+  const machine start = random_start(c, seed);
+  prepare_memory(diff_pristine, c, seed);
+  prepare_memory(native_mem, c, seed);
+  prepare_memory(interp_mem, c, seed);
+  mapped.count = 0;
+  if (with_pages) map_pages(start, native_mem);
+  diff_live = &native_mem;
+  diff_native = true;
+  const native_result n = run_native(c, start);
+  unmap_pages();
+  diff_live = &interp_mem;
+  diff_native = false;
+  const interp_result i = run_interp(start, n.instructions);
+  std::string why;
+  if (!same_state(n.end, i.end))
+    why += "\n  native: " + describe(n.end) + "\n  interp: " + describe(i.end);
+  if (with_pages) {
+    std::vector<diff_access> unmapped;
+    for (const diff_access& a : interp_mem.log)
+      if (mapped.index_of(a.address) < 0) unmapped.push_back(a);
+    if (native_mem.log != unmapped)
+      why += "\n  native accesses:" + log_text(native_mem.log) + "\n  interp accesses:" + log_text(unmapped);
+    why += compare_mapped_memory();
+  } else {
+    if (native_mem.log != interp_mem.log)
+      why += "\n  native accesses:" + log_text(native_mem.log) + "\n  interp accesses:" + log_text(interp_mem.log);
+    if (native_mem.written != interp_mem.written) why += "\n  memory differs";
+  }
+  if (!with_pages && native_mem.log == interp_mem.log) {
+    // At every slow path the clocks include everything run so far, the
+    // current instruction's own count included.
+    for (size_t k = 0; k < native_mem.log.size(); k++) {
+      const uint64_t step = interp_mem.instructions_at[k];
+      if (native_mem.instructions_at[k] != step + 1 || native_mem.cycles_at[k] != i.before[step] + i.own[step]) {
+        why += "\n  access " + std::to_string(k) + " saw " + std::to_string(native_mem.instructions_at[k]) +
+               " instructions and " + std::to_string(native_mem.cycles_at[k]) + " cycles, expected " +
+               std::to_string(step + 1) + " and " + std::to_string(i.before[step] + i.own[step]);
+        break;
+      }
+    }
+  }
+  if (n.cycles != i.cycles)
+    why += "\n  cycles: native " + std::to_string(n.cycles) + ", expected " + std::to_string(i.cycles);
+  if (!why.empty()) {
+    char head[160];
+    std::snprintf(head, sizeof head, "case seed %016llX%s at %06X, %llu instructions, code ", (unsigned long long)seed,
+                  with_pages ? " (mapped)" : "", c.address, (unsigned long long)n.instructions);
+    why = head + disassemble(c) + "\n  start:  " + describe(start) + why;
+  }
+  return why;
+}
+
+}  // namespace
+
+constexpr uint64_t runs_per_case = 24;
+
+TEST(DiffTest, EveryGeneratedSequenceAgreesWithTheInterpreter) {
+  interp68k_init();
+  interp68k_select_cpu(1);
+  int failures = 0, total = 0;
+  for (size_t p = 0; p < diff_case_part_count; p++) {
+    for (const diff_case* c = diff_case_parts[p]; c->routine; c++) {
+      // Each routine runs from several random states: running is cheap,
+      // compiling another routine is not.
+      for (uint64_t k = 0; k < runs_per_case; k++) {
+        total++;
+        // Filling and comparing whole pages is slow: a mapped run for every
+        // fourth routine.
+        const bool with_pages = k == runs_per_case - 1 && (c - diff_case_parts[p]) % 4 == 0;
+        const std::string why = check_case(*c, k == 0 ? c->seed : diff_mix(c->seed + k), with_pages);
+        if (why.empty()) continue;
+        if (++failures <= 30) ADD_FAILURE() << why;
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0) << "of " << total << " cases";
+  EXPECT_GT(total, 0);
+}

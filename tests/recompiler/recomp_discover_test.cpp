@@ -1,0 +1,217 @@
+// Code discovery: what becomes an entry point and what stays with the
+// interpreter, on hand-assembled code in an otherwise empty image (every
+// unused word is 0xFFFF, a line-F word, so stray code stops at once).
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include "recompiler/recomp.h"
+
+namespace {
+
+struct image_builder {
+  recomp_image image;
+  image_builder() {
+    image.low.assign(RECOMP_LOW_SIZE, 0xFF);
+    image.bank.assign(RECOMP_BANK_SIZE, 0xFF);
+    image.system.assign(RECOMP_SYSTEM_SIZE, 0xFF);
+    image.cart_vectors.assign(RECOMP_CART_HEADER_END, 0xFF);
+  }
+  uint8_t* at(uint32_t a) {
+    if (a >= RECOMP_SYSTEM_BASE) return &image.system[a - RECOMP_SYSTEM_BASE];
+    if (a >= RECOMP_BANK_BASE) return &image.bank[a - RECOMP_BANK_BASE];
+    return &image.low[a];
+  }
+  void words(uint32_t a, std::initializer_list<uint16_t> ws) {
+    for (uint16_t w : ws) {
+      at(a)[0] = (uint8_t)(w >> 8);
+      at(a)[1] = (uint8_t)w;
+      a += 2;
+    }
+  }
+  void cart_long(uint32_t offset, uint32_t v) {
+    for (int k = 0; k < 4; k++) image.cart_vectors[offset + k] = (uint8_t)(v >> (24 - 8 * k));
+  }
+};
+
+bool is_entry(const recomp_program& p, uint32_t a) {
+  return std::any_of(p.entries.begin(), p.entries.end(), [&](auto& e) { return e.first == a; });
+}
+
+long routine_of(const recomp_program& p, uint32_t a) {
+  for (auto& e : p.entries)
+    if (e.first == a) return e.second;
+  return -1;
+}
+
+bool has_note(const recomp_program& p, const std::string& part) {
+  return std::any_of(p.notes.begin(), p.notes.end(),
+                     [&](const std::string& n) { return n.find(part) != std::string::npos; });
+}
+
+recomp_program discover(const image_builder& b, std::initializer_list<uint32_t> seeds) {
+  recomp_seeds s;
+  s.addresses = seeds;
+  return recomp_discover(b.image, s);
+}
+
+TEST(RecompDiscover, VectorsHeaderCallsReturnsAndLoopHeads) {
+  image_builder b;
+  b.words(0xC00004, {0x00C0, 0x0400});               // system reset vector
+  b.words(0xC00068, {0x00C0, 0x0500});               // system level-2 autovector
+  b.words(0xC00400, {0x4E71, 0x4E75});               // nop; rts
+  b.words(0xC00500, {0x4E73});                       // rte
+  b.cart_long(4 * 4, 0x000400);                      // cartridge vector 4
+  b.words(0x000400, {0x4E75});
+  b.cart_long(RECOMP_CART_HEADER, 0x56544331);       // "VTC1" and the entry
+  b.cart_long(RECOMP_CART_HEADER + 4, 0x001000);
+  b.words(0x001000, {0x4EB9, 0x0000, 0x2000,         // jsr $2000.l
+                     0x7003,                         // moveq #3,d0
+                     0x4E71,                         // loop: nop
+                     0x51C8, 0xFFFC,                 // dbra d0,loop
+                     0x4EF9, 0x00C0, 0x0400});       // jmp $C00400.l (other region)
+  b.words(0x002000, {0x4E75});
+  recomp_program p = discover(b, {});
+  for (uint32_t a : {0xC00400u, 0xC00500u, 0x000400u, 0x001000u, 0x002000u,
+                     0x001006u,   // return address of the call
+                     0x001008u})  // loop head of the DBRA
+    EXPECT_TRUE(is_entry(p, a)) << std::hex << a;
+  EXPECT_FALSE(is_entry(p, 0x00100A));  // straight-line code inside the routine
+  EXPECT_EQ(routine_of(p, 0x001000), routine_of(p, 0x001006));  // call and its return: one routine
+  EXPECT_EQ(routine_of(p, 0x001000), routine_of(p, 0x001008));
+  EXPECT_NE(routine_of(p, 0x001000), routine_of(p, 0x002000));
+  EXPECT_TRUE(has_note(p, "system vector skipped"));  // the empty 0xFFFFFFFF vectors
+}
+
+// Each case: the code at 0x5000, which targets must become entries, and
+// whether the table is reported as unbounded.
+struct table_case {
+  const char* name;
+  std::initializer_list<uint16_t> code;
+  std::initializer_list<uint32_t> targets;
+  bool unbounded;
+};
+
+const table_case table_cases[] = {
+    {"gcc switch: word offsets, moveq/cmp/bcs bound",
+     {0x7202, 0xB280, 0x6516,              // moveq #2,d1; cmp.l d0,d1; bcs.s default
+      0xD080, 0x303B, 0x0806,              // add.l d0,d0; move.w (T,pc,d0.l),d0
+      0x4EFB, 0x0002,                      // jmp (2,pc,d0.w)
+      0x0006, 0x0008, 0x000A,              // T: three offsets from T
+      0x4E75, 0x4E75, 0x4E75, 0x4E75},     // the cases and the default
+     {0x5016, 0x5018, 0x501A}, false},
+    {"word offsets without a bound",
+     {0x4E71, 0x4E71, 0x4E71, 0xD080, 0x303B, 0x0806, 0x4EFB, 0x0002, 0x0006, 0x0008, 0x000A,
+      0x4E75, 0x4E75, 0x4E75, 0x4E75},
+     {}, true},
+    {"long addresses, cmpi/bhi bound, jmp (a0)",
+     {0x0C40, 0x0002, 0x6216,              // cmpi.w #2,d0; bhi.s default
+      0xD040, 0xD040,                      // add.w d0,d0 twice
+      0x207B, 0x0004, 0x4ED0,              // movea.l (T,pc,d0.w),a0; jmp (a0)
+      0x0000, 0x5100, 0x0000, 0x5102, 0x00C0, 0x0400,  // T
+      0x4E75},
+     {0x5100, 0x5102, 0xC00400}, false},
+    {"long addresses, one is no code",
+     {0x0C40, 0x0002, 0x6216, 0xD040, 0xD040, 0x207B, 0x0004, 0x4ED0,
+      0x0000, 0x5100, 0x0000, 0x5102, 0x0030, 0x0000, 0x4E75},
+     {}, true},
+    {"table of branches, constant index",
+     {0x7004, 0x7200,                      // moveq #4,d0; moveq #0,d1
+      0x4EFB, 0x0002,                      // jmp (2,pc,d0.w): base 0x5008
+      0x6004, 0x6002, 0x7202, 0x4E75},     // bra.s; bra.s; moveq #2,d1 (base + 4); rts
+     {0x500C}, false},
+    {"table of branches, andi mask",
+     {0x0240, 0x0003, 0xD040,              // andi.w #3,d0; add.w d0,d0
+      0x4EFB, 0x0002,                      // jmp (2,pc,d0.w): base 0x500A
+      0x6006, 0x6004, 0x6002, 0x4E71, 0x4E75},
+     {0x500A, 0x500C, 0x500E, 0x5010}, false},
+};
+
+TEST(RecompDiscover, JumpTables) {
+  for (const table_case& c : table_cases) {
+    SCOPED_TRACE(c.name);
+    image_builder b;
+    b.words(0x5100, {0x4E75, 0x4E75});
+    b.words(0xC00400, {0x4E75});
+    b.words(0x5000, c.code);
+    recomp_program p = discover(b, {0x5000});
+    for (uint32_t t : c.targets) EXPECT_TRUE(is_entry(p, t)) << std::hex << t;
+    EXPECT_EQ(has_note(p, "jump table without a bound at $005"), c.unbounded);
+    if (c.unbounded) {
+      for (uint32_t t : {0x5016u, 0x5100u, 0x5102u}) EXPECT_FALSE(is_entry(p, t)) << std::hex << t;
+    }
+  }
+}
+
+TEST(RecompDiscover, AddressLoadedIntoTheRegisterARoutineCallsThrough) {
+  image_builder b;
+  b.words(0x6000, {0x45F9, 0x0000, 0x6100,   // lea $6100.l,a2
+                   0x47F9, 0x0000, 0x6200,   // lea $6200.l,a3 (never called through)
+                   0x7001,                   // moveq #1,d0
+                   0x4E92,                   // loop: jsr (a2)
+                   0x51C8, 0xFFFC,           // dbra d0,loop
+                   0x4E75});
+  b.words(0x6100, {0x4E75});
+  b.words(0x6200, {0x4E75});
+  recomp_program p = discover(b, {0x6000});
+  EXPECT_TRUE(is_entry(p, 0x6100));
+  EXPECT_FALSE(is_entry(p, 0x6200));
+  EXPECT_TRUE(is_entry(p, 0x6010));  // the return address after jsr (a2)
+}
+
+TEST(RecompDiscover, LargeCodeIsCutIntoRoutinesJoinedByEntries) {
+  image_builder b;
+  const uint32_t count = 2 * recomp_max_routine_insns + 10;
+  for (uint32_t k = 0; k < count; k++) b.words(0x10000 + 2 * k, {0x4E71});  // nop ...
+  b.words(0x10000 + 2 * count, {0x60FE});                                    // bra.s to itself
+  b.words(0x10004, {0x6700, (uint16_t)(2 * count - 6)});  // beq.w from the start to the end
+  recomp_program p = discover(b, {0x10000});
+  ASSERT_EQ(p.routines.size(), 3u);
+  for (const recomp_routine& r : p.routines) {
+    EXPECT_LE(r.insn_addrs.size(), recomp_max_routine_insns);
+    EXPECT_EQ(r.entries.front(), r.insn_addrs.front());  // each piece starts at an entry
+  }
+  EXPECT_TRUE(is_entry(p, 0x10000 + 2 * count));  // the branch into the last piece
+}
+
+TEST(RecompDiscover, CodeRunningOffARegionAndSeedsOutsideTheRegions) {
+  image_builder b;
+  b.words(0x2FFFFE, {0x4EF9});          // jmp (xxx).L whose address words lie past the window
+  b.words(0xC1FFFC, {0x4EF9, 0x0000});  // the same at the system ROM's end
+  b.words(0x0FFFFE, {0x4E71});          // a nop whose next address is work RAM
+  recomp_program p = discover(b, {0x2FFFFE, 0xC1FFFC, 0x0FFFFE, 0x100000, 0x300000, 0x1000200, 0x1001});
+  EXPECT_FALSE(is_entry(p, 0x2FFFFE));
+  EXPECT_FALSE(is_entry(p, 0xC1FFFC));
+  EXPECT_TRUE(has_note(p, "code runs off its region at $2FFFFE"));
+  EXPECT_TRUE(has_note(p, "code runs off its region at $C1FFFC"));
+  EXPECT_TRUE(is_entry(p, 0x0FFFFE));   // it runs; the routine then leaves for work RAM
+  EXPECT_FALSE(is_entry(p, 0x100000));
+  for (const char* n : {"$100000", "$300000", "$1000200", "$001001"})
+    EXPECT_TRUE(has_note(p, std::string("skipped (odd, or outside the code regions): ") + n)) << n;
+  EXPECT_EQ(p.entries.size(), 1u);
+}
+
+TEST(RecompDiscover, WhereAnExceptionHandlerReturnsIsAnEntry) {
+  image_builder b;
+  b.words(0x3000, {0x80C1,           // divu d1,d0: a zero divide returns after it
+                   0x4181,           // chk d1,d0: so does CHK out of bounds
+                   0x4E41,           // trap #1: the handler's RTE comes back after it
+                   0x4E71,           // nop
+                   0x4E75});
+  recomp_program p = discover(b, {0x3000});
+  for (uint32_t a : {0x3002u, 0x3004u, 0x3006u}) EXPECT_TRUE(is_entry(p, a)) << std::hex << a;
+  EXPECT_FALSE(is_entry(p, 0x3008));
+}
+
+TEST(RecompDiscover, StopIsLeftToTheInterpreterAndWhatFollowsIsAnEntry) {
+  image_builder b;
+  b.words(0x3000, {0x4E71,            // nop
+                   0x4E72, 0x2000,    // stop #$2000
+                   0x60FA});          // bra.s back to the stop
+  recomp_program p = discover(b, {0x3000});
+  EXPECT_TRUE(is_entry(p, 0x3000));
+  EXPECT_FALSE(is_entry(p, 0x3002));  // a routine there would hand straight back
+  EXPECT_TRUE(is_entry(p, 0x3006));   // an interrupt's RTE returns after the STOP
+}
+
+}  // namespace
