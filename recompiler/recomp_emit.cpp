@@ -122,7 +122,7 @@ int recomp_emit(const recomp_program& program, const recomp_emit_options& option
   }
   size_t largest = 0;
   for (size_t f = 0; f < files; f++) {
-    char name[32];
+    char name[48];  // room for any size_t file number
     std::snprintf(name, sizeof name, "routines_%03zu.cpp", f);
     largest = std::max(largest, bodies[f].size());
     if (!write_if_changed(options.out_dir + "/" + name, head + bodies[f])) return -1;
