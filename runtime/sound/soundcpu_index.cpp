@@ -38,19 +38,6 @@ void set_r(sound_cpu* cpu, int index, uint16_t* x, uint8_t v) {
   }
 }
 
-// The plain registers for LD r,(IX+d) and LD (IX+d),r.
-uint8_t* plain_r(sound_cpu* cpu, int index) {
-  switch (index) {
-    case 0: return &cpu->b;
-    case 1: return &cpu->c;
-    case 2: return &cpu->d;
-    case 3: return &cpu->e;
-    case 4: return &cpu->h;
-    case 5: return &cpu->l;
-    default: return &cpu->a;
-  }
-}
-
 uint16_t indexed(sound_cpu* cpu, uint16_t x) {
   cpu->wz = fetch_disp(cpu, x);
   return cpu->wz;
@@ -121,11 +108,11 @@ void soundcpu_exec_index(sound_cpu* cpu, uint8_t op, uint16_t* x) {
   int dst = (op >> 3) & 7, src = op & 7;
   if (op >= 0x40 && op < 0x80 && op != 0x76) {
     if (src == 6) {  // LD r,(IX+d): the plain register
-      *plain_r(cpu, dst) = read8(cpu, indexed(cpu, *x));
+      *reg8(cpu, dst) = read8(cpu, indexed(cpu, *x));
       return;
     }
     if (dst == 6) {  // LD (IX+d),r
-      write8(cpu, indexed(cpu, *x), *plain_r(cpu, src));
+      write8(cpu, indexed(cpu, *x), *reg8(cpu, src));
       return;
     }
     if (dst == 4 || dst == 5 || src == 4 || src == 5) {
