@@ -6,6 +6,27 @@
 
 namespace {
 constexpr uint32_t at_least_one(uint32_t v) { return v ? v : 1; }
+
+// Runs a counter `ticks` ticks at once: it fires on the tick that brings it
+// to its period (at once when a smaller period was written meanwhile) and
+// starts again from 0. Returns how often it fired.
+uint32_t run_counter(uint32_t& count, uint32_t period, uint32_t ticks) {
+  uint32_t first = count + 1 >= period ? 1 : period - count;
+  if (ticks < first) {
+    count += ticks;
+    return 0;
+  }
+  uint32_t rest = ticks - first;
+  count = rest % period;
+  return 1 + rest / period;
+}
+
+// A looping envelope (continue, no hold) comes back to the same step and
+// direction after two cycles.
+constexpr uint32_t env_loop_steps = 64;
+// Steady output is caught up at least this often, so that the lazy ticks
+// never overflow.
+constexpr uint32_t lazy_limit = 1u << 30;
 }  // namespace
 
 void opnb_ssg::reset() {
@@ -46,6 +67,11 @@ void opnb_ssg::refresh_levels() {
   noise_period_ = 2 * at_least_one(regs_.noise_period());
   env_period_ = at_least_one(regs_.envelope_period());
   level_ = level();
+  // The level cannot change before the next write while no channel follows
+  // the envelope and each either is silent or ignores its tone and noise.
+  steady_ = true;
+  for (uint32_t ch = 0; ch < 3; ch++)
+    if (regs_.uses_envelope(ch) || (amplitude_[ch] != 0 && gate_mask_[ch] != 0)) steady_ = false;
 }
 
 int32_t opnb_ssg::level() const {
@@ -124,19 +150,49 @@ void opnb_ssg::step_envelope() {
   }
 }
 
-// The ticks run lazily never reach an event, so each counter just moves on.
+// Brings the counters up to date over the ticks run lazily, firing each as
+// often as it would have tick by tick.
 void opnb_ssg::catch_up() {
-  if (!lazy_ticks_) return;
-  for (uint32_t& c : tone_count_) c += lazy_ticks_;
-  noise_count_ += lazy_ticks_;
-  if (!env_holding_) env_count_ += lazy_ticks_;
+  uint32_t ticks = lazy_ticks_;
+  if (!ticks) return;
   lazy_ticks_ = 0;
+  bool changed = false;
+  for (uint32_t ch = 0; ch < 3; ch++) {
+    uint32_t fires = run_counter(tone_count_[ch], tone_period_[ch], ticks);
+    tone_out_[ch] ^= fires & 1;
+    changed |= fires != 0;
+  }
+  // The generator never holds 0, so it repeats after noise_states steps.
+  uint32_t fires = run_counter(noise_count_, noise_period_, ticks) % noise_states;
+  for (uint32_t i = 0; i < fires; i++) step_noise();
+  changed |= fires != 0;
+  if (!env_holding_) {
+    fires = run_counter(env_count_, env_period_, ticks);
+    if (fires) {
+      if (fires > env_loop_steps && regs_.env_continue() && !regs_.env_hold())
+        fires = (fires - 1) % env_loop_steps + 1;
+      for (; fires && !env_holding_; fires--) step_envelope();
+      // A holding envelope stopped counting at the step that made it hold.
+      if (env_holding_) env_count_ = 0;
+      refresh_levels();
+      changed = false;
+    }
+  }
+  if (changed) level_ = level();
+  next_event_ = 0;
 }
 
 int32_t opnb_ssg::generate() {
   // 4.5 ticks per sample: counted in half ticks, each full tick weighs 2
   // and the tick split between two samples 1 in each, over 9 in all.
   uint32_t ticks = half_tick_ ? 5 : 4;
+  if (steady_) {
+    // Every tick of this sample has the same level: 9 half ticks of it.
+    lazy_ticks_ += ticks;
+    half_tick_ = !half_tick_;
+    if (lazy_ticks_ >= lazy_limit) catch_up();
+    return level_;
+  }
   if (next_event_ > ticks) {
     // Nothing fires during this sample: its level is the current one.
     lazy_ticks_ += ticks;

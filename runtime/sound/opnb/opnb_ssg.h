@@ -44,7 +44,10 @@ class opnb_ssg {
   int32_t generate();
 
   // For tests: the noise generator's state and one step of it.
-  uint32_t noise_state() const { return noise_lfsr_; }
+  uint32_t noise_state() {
+    catch_up();
+    return noise_lfsr_;
+  }
   void step_noise() { noise_lfsr_ = next_noise(noise_lfsr_); }
   static uint32_t next_noise(uint32_t lfsr) {
     // x^17 + x^14 + 1: bit 0 XOR bit 3 feeds bit 16.
@@ -82,4 +85,7 @@ class opnb_ssg {
   // from then until the next counter fires (0: not known).
   uint32_t lazy_ticks_ = 0;
   uint32_t next_event_ = 0;
+  // The output holds level_ until the next write (see refresh_levels): the
+  // counters then only run lazily.
+  bool steady_ = false;
 };
