@@ -177,6 +177,15 @@ void emit_exception(emitter& e, unsigned vector, uint32_t stacked) {
   e.line("return;");
 }
 
+// The same, taken only when `condition` holds at run time.
+void emit_exception_if(emitter& e, const char* condition, unsigned vector, uint32_t stacked) {
+  e.line("if (%s) {", condition);
+  e.line("  rc_save();");
+  e.line("  cpu_exception(%u, 0x%Xu);", vector, stacked);
+  e.line("  return;");
+  e.line("}");
+}
+
 const char* reg_name(int i, char* buf) {
   std::snprintf(buf, 24, "%s%d", i < 8 ? "D" : "A", i & 7);
   return buf;
@@ -362,11 +371,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
     case O_RESET:
       // The interpreter raises a privilege violation in user state.
       e.line("K.instructions += 1;");
-      e.line("if (!cpu_state.flag_s) {");
-      e.line("  rc_save();");
-      e.line("  cpu_exception(8, 0x%Xu);", in.address);
-      e.line("  return;");
-      e.line("}");
+      emit_exception_if(e, "!cpu_state.flag_s", 8, in.address);
       e.line("K.cycles += 132;");
       return;
     default: break;
@@ -605,11 +610,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
       return;
     case O_TRAP: emit_exception(e, d.vector, next); return;
     case O_TRAPV:
-      e.line("if (F.v) {");
-      e.line("  rc_save();");
-      e.line("  cpu_exception(7, 0x%Xu);", next);
-      e.line("  return;");
-      e.line("}");
+      emit_exception_if(e, "F.v", 7, next);
       return;
     case O_CHK:
       emit_read(e, d.src, "b");
@@ -678,11 +679,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
       return;
     case O_DIVU: case O_DIVS:
       emit_read(e, d.src, "s");
-      e.line("if (s == 0) {");
-      e.line("  rc_save();");
-      e.line("  cpu_exception(5, 0x%Xu);", next);
-      e.line("  return;");
-      e.line("}");
+      emit_exception_if(e, "s == 0", 5, next);
       e.line("rc_div%c(F, D%u, s);", d.op == O_DIVU ? 'u' : 's', d.rx);
       return;
     default:
