@@ -97,7 +97,9 @@ int sdl_init(const char* title, int scale, int fullscreen) {
   // fullscreen (an X server without a window manager), instead of 0 x 0.
   int w = scale * sdl_picture_width;
   int h = scale * sdl_picture_height;
-  Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE : SDL_WINDOW_RESIZABLE;
+  // Hidden until the renderer exists: making an accelerated renderer may
+  // replace the native window, and the first one would flash on screen.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!sdl.window) {
     std::fprintf(stderr, "error: SDL_CreateWindow: %s\n", SDL_GetError());
@@ -118,6 +120,7 @@ int sdl_init(const char* title, int scale, int fullscreen) {
     std::fprintf(stderr, "error: SDL renderer: %s\n", SDL_GetError());
     return -1;
   }
+  SDL_ShowWindow(sdl.window);
   sdl.frame_deadline = SDL_GetPerformanceCounter();
   sdl_audio_open();
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
