@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The floor the interpreter must keep, and what it ran at before the
+  // recompiled routines' last speed work (same machine, quiet).
+  constexpr double target_mips = 100, baseline_mips = 104;
   const int64_t total_cycles = argc > 1 ? std::atoll(argv[1]) : 2'000'000'000;
   int64_t cycles = 0;
   auto t0 = std::chrono::steady_clock::now();
@@ -69,7 +72,8 @@ int main(int argc, char** argv) {
   double ips = instructions / seconds;
   std::printf("interp68k: %.0f instructions in %.3f s (%ld per %ld cycles), slow accesses %lu\n", instructions,
               seconds, pass_instructions, pass_cycles, (unsigned long)flat_slow_accesses);
-  std::printf("interp68k: %.1f million 68000 instructions per second, %.1f x a 2.5 MIPS 68000\n", ips / 1e6,
-              ips / 2.5e6);
+  std::printf("interp68k: %.1f million 68000 instructions per second, %.1f x a 2.5 MIPS 68000 (target at least %.0f, "
+              "baseline %.0f)\n",
+              ips / 1e6, ips / 2.5e6, target_mips, baseline_mips);
   return flat_slow_accesses == 0 ? 0 : 1;
 }

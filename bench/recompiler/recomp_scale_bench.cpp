@@ -69,17 +69,24 @@ int main(int argc, char** argv) {
   if (recomp_emit(program, options) != 0) return 1;
   double emit_s = seconds_since(t0);
 
-  uintmax_t bytes = 0, largest = 0;
+  uintmax_t bytes = 0, routine_bytes = 0, largest = 0;
   for (const auto& f : std::filesystem::directory_iterator(argv[2])) {
     if (f.path().extension() != ".cpp") continue;
     bytes += f.file_size();
+    if (f.path().filename().string().rfind("routines_", 0) == 0) routine_bytes += f.file_size();
     largest = std::max(largest, f.file_size());
   }
+  // Routine text per translated instruction: the target halves what the
+  // translation wrote when it was set.
+  constexpr double baseline_bytes_per_insn = 152, target_bytes_per_insn = baseline_bytes_per_insn / 2;
   std::printf("synthetic program: %zu copies of %u KB of cartridge code\n", copies, span / 1024);
   std::printf("  %zu instructions, %zu routines, %zu entry points\n", program.insns.size(),
               program.routines.size(), program.entries.size());
   std::printf("  recompiler: discovery %.2f s, emission %.2f s\n", discover_s, emit_s);
   std::printf("  generated: %.1f MB in %zu routines files + 2, largest %.0f KB\n", bytes / 1048576.0,
               files, largest / 1024.0);
+  std::printf("  routines: %.1f bytes per instruction (target at most %.0f, baseline %.0f)\n",
+              program.insns.empty() ? 0.0 : (double)routine_bytes / (double)program.insns.size(),
+              target_bytes_per_insn, baseline_bytes_per_insn);
   return 0;
 }

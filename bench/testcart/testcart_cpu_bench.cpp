@@ -11,9 +11,12 @@
 // time (the fallback, which counts them); the timed pass then runs them in
 // slices as --interp does.
 //
-//   testcart_cpu_bench ROM_DIR SCRIPT [TIMED_FRAMES]
+//   testcart_cpu_bench ROM_DIR SCRIPT [TIMED_FRAMES] [native]
+//
+// With "native" only the recompiled pass runs (for a profiler).
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include "core/bus.h"
 #include "core/input.h"
@@ -33,6 +36,9 @@ namespace {
 
 constexpr int warm_up_frames = 120;  // boot and the steps to the CPU loop (bench.input)
 constexpr double target_ratio = 10.0;
+// The ratio when that target was set (main, quiet machine); this bench's
+// own figure moves with the machine's load, the ratio much less.
+constexpr double baseline_ratio = 5.0;
 
 double cpu_seconds() {
   timespec t;
@@ -109,6 +115,11 @@ int main(int argc, char** argv) {
     return 1;
 
   pass_result native = run_pass(entry_table, entry_count, entry_count == 0, timed_frames);
+  if (argc > 4 && std::strcmp(argv[4], "native") == 0) {
+    std::printf("testcart CPU loop, %d frames after %d, recompiled: %.3f s CPU time, %.0f frames/s\n", timed_frames,
+                warm_up_frames, native.seconds, timed_frames / native.seconds);
+    return 0;
+  }
   pass_result counted = run_pass(nullptr, 0, 0, timed_frames);
   pass_result interp = run_pass(nullptr, 0, 1, timed_frames);
 
@@ -126,7 +137,7 @@ int main(int argc, char** argv) {
   std::printf("  interpreter: %llu instructions in %.3f s: %.1f M instructions/s, %.0f frames/s\n",
               (unsigned long long)counted.interpreted, interp.seconds, interp_ips / 1e6,
               timed_frames / interp.seconds);
-  std::printf("  recompiled / interpreter: %.2f x instructions/s (target %.0f x), %.2f x frames/s\n",
-              native_ips / interp_ips, target_ratio, interp.seconds / native.seconds);
+  std::printf("  recompiled / interpreter: %.2f x instructions/s (target %.0f x, baseline %.1f x), %.2f x frames/s\n",
+              native_ips / interp_ips, target_ratio, baseline_ratio, interp.seconds / native.seconds);
   return 0;
 }
