@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include "cpu68k/interp68k_timing.h"
 #include "recompiler/translate_internal.h"
 
 namespace {
@@ -339,9 +340,9 @@ void emit_shift(emitter& e, const tr_decoded& d, int base_cycles) {
   if (d.count_in_reg) {
     emit_count(e, base_cycles);
     e.line("const uint32_t n = D%u & 63;", d.rx);
-    e.line("K.cycles += 2 * n;");
+    e.line("K.cycles += %d * n;", m68k_shift_bit_cycles);
   } else {
-    emit_count(e, base_cycles + 2 * d.quick);
+    emit_count(e, base_cycles + m68k_shift_bit_cycles * d.quick);
     e.line("const uint32_t n = %u;", d.quick);
   }
   if (sz == 4) e.line("D%u = rc_shift<%d, %s, 4>(F, D%u, n);", d.ry, d.sub, left, d.ry);
@@ -372,14 +373,14 @@ void emit_body(emitter& e, const tr_decoded& d) {
       // The interpreter raises a privilege violation in user state.
       e.line("K.instructions += 1;");
       emit_exception_if(e, "!cpu_state.flag_s", 8, in.address);
-      e.line("K.cycles += 132;");
+      e.line("K.cycles += %d;", m68k_reset_cycles);
       return;
     default: break;
   }
   switch (d.op) {
     case O_BCC: case O_DBCC: case O_SHIFT: break;  // path-dependent counts
     case O_MOVEM_R2M: case O_MOVEM_M2R:
-      emit_count(e, base + __builtin_popcount(d.list) * (sz == 2 ? 4 : 8));
+      emit_count(e, base + __builtin_popcount(d.list) * (sz == 2 ? m68k_movem_word_cycles : m68k_movem_long_cycles));
       break;
     default: emit_count(e, base); break;
   }
@@ -514,7 +515,7 @@ void emit_body(emitter& e, const tr_decoded& d) {
       e.line("K.cycles += %d;", base);
       emit_transfer(e, d.target);
       e.line("}");
-      e.line("K.cycles += %d;", d.sub ? base + 2 : base - 2);
+      e.line("K.cycles += %d;", base + (d.sub ? m68k_bcc_not_taken_word_adjust : m68k_bcc_not_taken_short_adjust));
       return;
     case O_DBCC:
       e.line("K.instructions += 1;");
@@ -532,10 +533,10 @@ void emit_body(emitter& e, const tr_decoded& d) {
       e.line("const uint32_t c = (D%u - 1) & 0xFFFFu;", d.ry);
       e.line("rc_set_d<2>(D%u, c);", d.ry);
       e.line("if (c != 0xFFFFu) {");
-      e.line("K.cycles += %d;", base - 2);
+      e.line("K.cycles += %d;", base + m68k_dbcc_loop_adjust);
       emit_transfer(e, d.target);
       e.line("}");
-      e.line("K.cycles += %d;", base + 2);
+      e.line("K.cycles += %d;", base + m68k_dbcc_expired_adjust);
       e.line("}");
       return;
     case O_SCC: {

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include "cpu68k/interp68k_alu.h"
 #include "cpu68k/interp68k_alu_rows.h"
+#include "cpu68k/interp68k_timing.h"
 
 namespace {
 
 // 2 cycles per 1 bit of the source.
-inline int32_t mulu_extra_cycles(uint32_t s) { return 2 * __builtin_popcount(s); }
+inline int32_t mulu_extra_cycles(uint32_t s) { return m68k_mul_bit_cycles * __builtin_popcount(s); }
 
 // 2 cycles per bit that differs from the bit below it (a 0 below bit 0),
 // walking up to the highest set bit of the sign-extended source: for a
@@ -19,7 +20,7 @@ inline int32_t mulu_extra_cycles(uint32_t s) { return 2 * __builtin_popcount(s);
 inline int32_t muls_extra_cycles(uint32_t s) {
   int changes = __builtin_popcount((s ^ (s << 1)) & 0xFFFF);
   if (s != 0 && !(s & 0x8000)) changes--;
-  return 2 * changes;
+  return m68k_mul_bit_cycles * changes;
 }
 
 // Reads the divisor; a zero one raises the zero-divide exception instead,

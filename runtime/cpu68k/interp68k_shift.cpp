@@ -1,6 +1,10 @@
 // Shifts and rotates: ASL, ASR, LSL, LSR, ROL, ROR, ROXL and ROXR on a data
 // register (count 1-8 in the instruction or 0-63 from a register) and on a
 // word in memory (count 1), with their pattern rows.
+//
+// The recompiled routines implement the same rules separately (rc_shift in
+// exec/recompiled.h), on purpose: the differential test compares the two,
+// so a slip in one shows up against the other instead of in both at once.
 #include <array>
 #include "cpu68k/interp68k_alu_rows.h"
 

@@ -1,6 +1,8 @@
 // The interpreter's state record, CPU selection, register access by number,
 // pending interrupt level, stopped state and end of slice.
+#include <bit>
 #include "cpu68k/interp68k_internal.h"
+#include "cpu68k/interp68k_timing.h"
 
 interp68k_state_t interp68k_state;
 int32_t remaining_cycles;
@@ -21,15 +23,19 @@ void interp68k_select_cpu(uint32_t model) {
   st.sr_mask = 0xA71F;
   st.cycle_plane = interp68k_cycles;
   st.exception_cycle_row = interp68k_exception_cycles.data();
-  st.cyc_bcc_notake_b = -2;
-  st.cyc_bcc_notake_w = 2;
-  st.cyc_dbcc_f_noexp = -2;
-  st.cyc_dbcc_f_exp = 2;
-  st.cyc_scc_r_true = 2;
-  st.cyc_movem_w = 2;
-  st.cyc_movem_l = 3;
-  st.cyc_shift = 1;
-  st.cyc_reset = 132;
+  st.cyc_bcc_notake_b = m68k_bcc_not_taken_short_adjust;
+  st.cyc_bcc_notake_w = m68k_bcc_not_taken_word_adjust;
+  st.cyc_dbcc_f_noexp = m68k_dbcc_loop_adjust;
+  st.cyc_dbcc_f_exp = m68k_dbcc_expired_adjust;
+  st.cyc_scc_r_true = m68k_scc_true_cycles;
+  // Per-register and per-bit counts are held as shifts.
+  static_assert(std::has_single_bit((uint32_t)m68k_movem_word_cycles) &&
+                std::has_single_bit((uint32_t)m68k_movem_long_cycles) &&
+                std::has_single_bit((uint32_t)m68k_shift_bit_cycles));
+  st.cyc_movem_w = std::countr_zero((uint32_t)m68k_movem_word_cycles);
+  st.cyc_movem_l = std::countr_zero((uint32_t)m68k_movem_long_cycles);
+  st.cyc_shift = std::countr_zero((uint32_t)m68k_shift_bit_cycles);
+  st.cyc_reset = m68k_reset_cycles;
 }
 
 static uint32_t compose_sr_of(const interp68k_state_t& r) {

@@ -2,6 +2,7 @@
 // rows, and the exception cycle row.
 #include <array>
 #include "cpu68k/interp68k_internal.h"
+#include "cpu68k/interp68k_timing.h"
 
 interp68k_handler interp68k_handlers[65536];
 uint8_t interp68k_cycles[65536];
@@ -10,15 +11,16 @@ uint8_t interp68k_cycles[65536];
 static constexpr std::array<uint8_t, 256> exception_cycles_68000() {
   std::array<uint8_t, 256> row{};
   for (auto& c : row) c = 4;
-  row[0] = 40;                                   // reset
-  row[2] = row[3] = 50;                          // bus, address error
-  row[4] = 34;                                   // illegal instruction
-  row[5] = 38;                                   // zero divide
-  row[6] = 40;                                   // CHK
-  for (int v = 7; v <= 11; v++) row[v] = 34;     // TRAPV, privilege, trace, line A, line F
-  row[15] = 44;                                  // uninitialised interrupt
-  for (int v = 24; v <= 31; v++) row[v] = 44;    // spurious, autovectors
-  for (int v = 32; v <= 47; v++) row[v] = 34;    // TRAP #0-15
+  constexpr uint8_t entry = m68k_exception_entry_cycles, interrupt = m68k_interrupt_entry_cycles;
+  row[0] = 40;                                      // reset
+  row[2] = row[3] = 50;                             // bus, address error
+  row[4] = entry;                                   // illegal instruction
+  row[5] = 38;                                      // zero divide
+  row[6] = 40;                                      // CHK
+  for (int v = 7; v <= 11; v++) row[v] = entry;     // TRAPV, privilege, trace, line A, line F
+  row[15] = interrupt;                              // uninitialised interrupt
+  for (int v = 24; v <= 31; v++) row[v] = interrupt;  // spurious, autovectors
+  for (int v = 32; v <= 47; v++) row[v] = entry;    // TRAP #0-15
   return row;
 }
 const std::array<uint8_t, 256> interp68k_exception_cycles = exception_cycles_68000();

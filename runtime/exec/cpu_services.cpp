@@ -1,6 +1,7 @@
 // The 68000 register state, the clock globals, and the services that
 // recompiled routines and the dispatcher use on them: reset, status
 // register write and exception entry.
+#include "cpu68k/interp68k_timing.h"
 #include "exec/cpu_mem.h"
 #include "exec/cpu_state.h"
 #include "exec/exec_internal.h"
@@ -14,7 +15,6 @@ uint8_t irq_pending;
 uint8_t interp_active;
 
 namespace {
-constexpr int64_t exception_entry_cycles = 34;
 constexpr uint32_t reset_stack_vector = 0;
 constexpr uint32_t reset_pc_vector = 4;
 
@@ -69,5 +69,5 @@ void cpu_exception(uint32_t vector, uint32_t return_address) {
   cpu_state.flag_t = 0;
   exec_push_frame(return_address, old_sr);
   cpu_state.pc = cpu_page_read32(vector * 4);
-  cpu_cycles += exception_entry_cycles;
+  cpu_cycles += m68k_exception_entry_cycles;
 }

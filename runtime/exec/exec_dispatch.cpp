@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include "core/bus.h"
 #include "cpu68k/interp68k.h"
+#include "cpu68k/interp68k_timing.h"
 #include "exec/cpu_mem.h"
 #include "exec/exec.h"
 #include "exec/exec_internal.h"
@@ -25,7 +26,6 @@ constexpr uint32_t low_region_end = 0x0FFFFF;
 constexpr uint32_t bank_region = 0x200000;
 constexpr uint32_t system_region = 0xC00000;
 constexpr uint32_t system_mirror_bits = 0x0E0000;
-constexpr int interrupt_entry_cycles = 44;
 constexpr uint32_t autovector_base = 0x60;
 constexpr int32_t interp_slice_cycles = 100000;
 constexpr uint32_t sequential_step_limit = 10;
@@ -88,7 +88,7 @@ void exec_take_interrupt(int level) {
   cpu_set_sr((old_sr & 0x58FF) + ((uint32_t)level << 8) + 0x2000);
   exec_push_frame(cpu_state.pc, old_sr);
   cpu_state.pc = cpu_page_read32(autovector_base + 4 * (uint32_t)level);
-  cpu_cycles += interrupt_entry_cycles;
+  cpu_cycles += m68k_interrupt_entry_cycles;
 }
 
 void exec_call_routine(recompiled_routine routine) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 #include "cpu68k/interp68k_internal.h"
+#include "cpu68k/interp68k_timing.h"
 #include "exec/cpu_state.h"
 #include "diff_bus.h"
 #include "recompiler/translate_internal.h"
@@ -134,16 +135,19 @@ int64_t native_cycles(uint16_t op, uint32_t address, int32_t interp, bool* entry
   tr_decoded d;
   tr_decode(w, d);
   const int32_t base = interp68k_cycles[op];
+  const int32_t entry_cycles = m68k_exception_entry_cycles;
+  // What the interpreter charged for an instruction that raised `vector`.
+  const auto exception = [](int vector) { return (int32_t)interp68k_exception_cycles[vector]; };
   *entry = false;
   switch (d.op) {
     case O_MULU: case O_MULS: return base;
     case O_SCC: return d.dst.mode == M_DN ? base : interp;
-    case O_TRAP: *entry = true; return 4 + 34;
-    case O_TRAPV: *entry = interp == 34; return interp == 34 ? 4 + 34 : interp;
-    case O_DIVU: case O_DIVS: *entry = interp == 38; return interp == 38 ? base + 34 : interp;
-    case O_CHK: *entry = interp == 40; return interp == 40 ? base + 34 : interp;
+    case O_TRAP: *entry = true; return base + entry_cycles;
+    case O_TRAPV: *entry = interp == exception(7); return *entry ? base + entry_cycles : interp;
+    case O_DIVU: case O_DIVS: *entry = interp == exception(5); return *entry ? base + entry_cycles : interp;
+    case O_CHK: *entry = interp == exception(6); return *entry ? base + entry_cycles : interp;
     case O_ILLEGAL: *entry = true; return interp;
-    case O_RESET: *entry = interp == 34; return interp;
+    case O_RESET: *entry = interp == exception(8); return interp;
     default: return interp;
   }
 }
@@ -173,7 +177,7 @@ interp_result run_interp(const machine& start, uint64_t steps) {
     bool entry;
     const int64_t c = native_cycles(op, at, interp68k_run(1), &entry);
     r.before.push_back(r.cycles);
-    r.own.push_back(entry ? c - 34 : c);
+    r.own.push_back(entry ? c - m68k_exception_entry_cycles : c);
     r.cycles += c;
   }
   r.end.sr = interp68k_read_reg(nullptr, 17) & ~0x8000u;
