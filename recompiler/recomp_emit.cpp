@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <unordered_set>
 #include "recompiler/recomp.h"
 
 namespace {
@@ -21,61 +20,11 @@ std::string hex6(uint32_t v) {
 
 std::string routine_name(const recomp_routine& r) { return "rt_" + hex6(r.insn_addrs.front()); }
 
-struct routine_emitter {
-  const recomp_program& program;
-  const recomp_routine& routine;
-  std::unordered_set<uint32_t> labels;
-
-  bool contains(uint32_t address) const {
-    return std::binary_search(routine.insn_addrs.begin(), routine.insn_addrs.end(), address);
-  }
-
-  translate_target kind(uint32_t from, uint32_t target) {
-    if (!contains(target)) return TT_EXIT;
-    labels.insert(target);
-    return target <= from ? TT_LOOP : TT_GOTO;
-  }
-
-  static translate_target callback(void* user, uint32_t from, uint32_t target) {
-    return static_cast<routine_emitter*>(user)->kind(from, target);
-  }
-
-  std::string emit() {
-    translate_context ctx{callback, this};
-    std::vector<std::string> bodies;
-    const size_t n = routine.insn_addrs.size();
-    for (size_t k = 0; k < n; k++) {
-      const translate_insn& insn = program.insns[program.find(routine.insn_addrs[k])];
-      std::string text;
-      translate_instruction(insn, ctx, text);
-      if (insn.flow == TF_NEXT || insn.flow == TF_COND) {
-        bool next_in_text = k + 1 < n && routine.insn_addrs[k + 1] == insn.next();
-        if (!next_in_text) translate_emit_transfer(insn.address, insn.next(), kind(insn.address, insn.next()), text);
-      }
-      bodies.push_back(std::move(text));
-    }
-    for (uint32_t e : routine.entries) labels.insert(e);
-
-    std::string out = "void " + routine_name(routine) + "() {\n";
-    out += "  const uint32_t entry = cpu_state.pc;\n";
-    out += translate_routine_open(ctx);  // the routine's locals, after the bodies said which
-    if (routine.entries.size() == 1) {
-      out += "  if (entry != 0x" + hex6(routine.entries[0]) + "u) fatal_bad_entry(entry);\n";
-      if (routine.entries[0] != routine.insn_addrs[0]) out += "  goto " + translate_label(routine.entries[0]) + ";\n";
-    } else {
-      out += "  switch (entry) {\n";
-      for (uint32_t e : routine.entries)
-        out += "    case 0x" + hex6(e) + "u: goto " + translate_label(e) + ";\n";
-      out += "    default: fatal_bad_entry(entry);\n  }\n";
-    }
-    for (size_t k = 0; k < n; k++) {
-      if (labels.count(routine.insn_addrs[k])) out += translate_label(routine.insn_addrs[k]) + ":\n";
-      out += bodies[k];
-    }
-    out += "}\n\n";
-    return out;
-  }
-};
+std::string routine_text(const recomp_program& program, const recomp_routine& routine) {
+  std::vector<const translate_insn*> insns;
+  for (uint32_t a : routine.insn_addrs) insns.push_back(&program.insns[program.find(a)]);
+  return translate_routine(routine_name(routine), insns, routine.entries) + "\n";
+}
 
 bool write_if_changed(const std::string& path, const std::string& text) {
   {
@@ -104,8 +53,7 @@ int recomp_emit(const recomp_program& program, const recomp_emit_options& option
   std::vector<std::string> texts;
   size_t total = 0;
   for (const recomp_routine& r : program.routines) {
-    routine_emitter e{program, r, {}};
-    texts.push_back(e.emit());
+    texts.push_back(routine_text(program, r));
     total += texts.back().size();
   }
   // Consecutive routines fill each file to an equal share of the total.

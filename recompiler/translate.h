@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // How an instruction hands on control.
 enum translate_flow : uint8_t {
@@ -45,48 +46,18 @@ bool translate_decode(uint32_t address, translate_read16 read, void* user, trans
 // continue there after the loop back-edge check.
 enum translate_target : uint8_t { TT_EXIT, TT_GOTO, TT_LOOP };
 
-struct translate_context {
-  // Asked for every constant target of a branch, jump or DBcc (and for the
-  // fall-through of none: the caller places the next instruction itself).
-  translate_target (*target_kind)(void* user, uint32_t from, uint32_t target);
-  void* user;
-  // Filled by translate_instruction: the 68000 registers (bits 0-7 D0-D7,
-  // 8-15 A0-A7) and condition codes (bit 16) the routine's text uses.
-  uint32_t state_used = 0;
-  // Of those, the ones the text changes (only they are stored back).
-  uint32_t state_written = 0;
-  // For a copy of a called subroutine inside the calling routine: RTS pops
-  // its return address into the routine's local `uint32_t ret` and, after
-  // the back-edge check (which leaves with pc = ret), jumps to this label.
-  // Null: RTS leaves the routine. Constant calls (TF_CALL) likewise ask
-  // target_kind whether the call continues inside the routine.
-  const char* return_label = nullptr;
-};
-
-// Appends the statements of one instruction (accounting, operation, flags,
-// memory accesses in the interpreter's order, and its control transfer) to
-// `out`. For TF_NEXT and the not-taken side of TF_COND the text ends by
-// falling through: the caller follows it with the next instruction's text,
-// or with translate_emit_transfer(..., TT_EXIT ...) / a goto when the next
-// instruction is not the next one in the text.
-void translate_instruction(const translate_insn& insn, translate_context& ctx, std::string& out);
-
-// The start of a routine's body, placed after its read of `pc` and before
-// its entry check's jumps (the check jumps to the instructions' labels),
-// once every instruction of the routine has been translated with `ctx`: the
-// routine keeps the registers and condition codes its instructions use in
-// locals, loaded here and stored back by every exit, cpu_set_sr and
-// cpu_exception of the translated text (rc_save).
-std::string translate_routine_open(const translate_context& ctx);
-
-// Statements that continue at `target` from the instruction at `from` as
-// `kind` says (TT_EXIT stores the locals back, stores pc and returns;
-// TT_GOTO jumps to the label; TT_LOOP makes the back-edge check first).
-void translate_emit_transfer(uint32_t from, uint32_t target, translate_target kind, std::string& out);
-
-// Leaves the routine with pc = the value of a C++ expression of the routine
-// (a computed return address): the locals are stored back first.
-void translate_emit_exit_computed(const char* expression, std::string& out);
+// One recompiled routine as C++: `void <name>()` with its entry check
+// (one comparison, or one switch for several entries), the registers and
+// condition codes it uses in locals, its instructions (each condition code
+// computed only where a later instruction or an exit can read it, the
+// cycles and instructions of each stretch of straight-line code added to
+// the clocks once, and around its slow paths) and its shared endings.
+// `insns` ascending by address; every entry is one of their addresses.
+// A branch or jump to one of the instructions continues there (a backward
+// one after the loop back-edge check); every other transfer, and every
+// call, leaves the routine with pc = its target.
+std::string translate_routine(const std::string& name, const std::vector<const translate_insn*>& insns,
+                              const std::vector<uint32_t>& entries);
 
 // The label of the translated instruction at an address, "L_0012AB".
 std::string translate_label(uint32_t address);

@@ -1,12 +1,12 @@
 // Emission of one decoded instruction as C++ statements, in the
-// interpreter's order of accesses, with its cycle and instruction accounting
-// and its control transfer. The statements work on the routine's locals:
-// D0-D7 and A0-A7 (the registers), F (the condition codes, rc_flags) and K
-// (the counts not yet added to the clocks, rc_counts); rc_save() stores the
-// changed ones back (translate_routine_open declares all of them).
+// interpreter's order of accesses, with its share of the stretch's cycle
+// and instruction counts and its control transfer. The statements work on
+// the routine's locals: D0-D7 and A0-A7 (the registers) and F (the
+// condition codes, rc_flags); they leave through the routine's shared
+// endings (rc_exit, rc_raise, rc_set_sr), which store the locals back.
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 #include "cpu68k/interp68k_timing.h"
 #include "recompiler/translate_internal.h"
 
@@ -14,8 +14,12 @@ namespace {
 
 struct emitter {
   std::string& out;
-  translate_context& ctx;
   const translate_insn& insn;
+  const tr_decoded& d;
+  const tr_site& site;
+  tr_emitted& result;
+  uint8_t flags_written;  // the flags this instruction may write that are read later
+  int64_t own = 0;        // the instruction's own constant cycles
 
   [[gnu::format(printf, 2, 3)]] void line(const char* fmt, ...) {
     char buf[512];
@@ -26,6 +30,26 @@ struct emitter {
     out += "  ";
     out += buf;
     out += '\n';
+  }
+
+  // The counts a slow path or an exception in this instruction sees: the
+  // stretch so far and the instruction itself.
+  std::string clock() const {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%lld, %lld", (long long)(site.pending_cycles + own),
+                  (long long)(site.pending_insns + 1));
+    return buf;
+  }
+
+  // Whether the instruction's flag results are needed.
+  bool flags() const { return flags_written != 0; }
+
+  // The instruction goes on to the next one with the stretch's counts
+  // grown by `extra` beyond its own.
+  void fall(int64_t extra = 0) {
+    result.falls = true;
+    result.fall_cycles = site.pending_cycles + own + extra;
+    result.fall_insns = site.pending_insns + 1;
   }
 };
 
@@ -39,152 +63,175 @@ std::string index_expr(uint16_t ext) {
   char buf[64];
   const char* file = (ext & 0x8000) ? "A" : "D";
   if (ext & 0x800) std::snprintf(buf, sizeof buf, "%s%u", file, r);
-  else std::snprintf(buf, sizeof buf, "(uint32_t)(int32_t)(int16_t)%s%u", file, r);
+  else std::snprintf(buf, sizeof buf, "(int16_t)%s%u", file, r);
   return buf;
 }
 
 uint32_t sext8(uint32_t v) { return (uint32_t)(int32_t)(int8_t)v; }
 uint32_t sext16(uint32_t v) { return (uint32_t)(int32_t)(int16_t)v; }
 
-// Forms the address of a memory operand into `var`, with the register step
-// of (An)+ and -(An).
-void emit_address(emitter& e, const tr_operand& o, const char* var) {
+[[gnu::format(printf, 1, 2)]] std::string text(const char* fmt, ...) {
+  char buf[256];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  return buf;
+}
+
+std::string hex(uint32_t v) { return text("0x%Xu", v); }
+
+// A register plus a constant, written as the constant's two's complement.
+std::string reg_plus(const char* file, unsigned r, uint32_t offset) {
+  char buf[48];
+  if (offset == 0) std::snprintf(buf, sizeof buf, "%s%u", file, r);
+  else std::snprintf(buf, sizeof buf, "%s%u + 0x%Xu", file, r, offset);
+  return buf;
+}
+
+// The address of a memory operand as an expression of the registers after
+// the step of -(An) (emitted here); the step of (An)+ is left to the
+// caller, after the access (post_step), since the address is An's value
+// before it.
+std::string address_of(emitter& e, const tr_operand& o) {
   const unsigned r = o.reg;
   switch (o.mode) {
-    case M_AI: e.line("const uint32_t %s = A%u;", var, r); break;
-    case M_PI:
-      e.line("const uint32_t %s = A%u;", var, r);
-      e.line("A%u += %d;", r, step_of(o));
-      break;
+    case M_AI: case M_PI: return reg_plus("A", r, 0);
     case M_PD:
       e.line("A%u -= %d;", r, step_of(o));
-      e.line("const uint32_t %s = A%u;", var, r);
-      break;
-    case M_DI: e.line("const uint32_t %s = A%u + 0x%Xu;", var, r, sext16(o.ext)); break;
-    case M_IX:
-      e.line("const uint32_t %s = A%u + 0x%Xu + %s;", var, r, sext8(o.ext), index_expr(o.ext).c_str());
-      break;
-    case M_AW: case M_AL: e.line("const uint32_t %s = 0x%Xu;", var, o.value); break;
-    case M_PCDI: e.line("const uint32_t %s = 0x%Xu;", var, o.ext_address + sext16(o.ext)); break;
-    case M_PCIX:
-      e.line("const uint32_t %s = 0x%Xu + %s;", var, o.ext_address + sext8(o.ext), index_expr(o.ext).c_str());
-      break;
-    default: e.line("const uint32_t %s = 0; /* no address */", var); break;
+      return reg_plus("A", r, 0);
+    case M_DI: return reg_plus("A", r, sext16(o.ext));
+    case M_IX: return text("%s + %s", reg_plus("A", r, sext8(o.ext)).c_str(), index_expr(o.ext).c_str());
+    case M_AW: case M_AL: return hex(o.value);
+    case M_PCDI: return hex(o.ext_address + sext16(o.ext));
+    case M_PCIX: return text("0x%Xu + %s", o.ext_address + sext8(o.ext), index_expr(o.ext).c_str());
+    default: return "0u";
   }
+}
+
+void post_step(emitter& e, const tr_operand& o) {
+  if (o.mode == M_PI) e.line("A%u += %d;", o.reg, step_of(o));
+}
+
+// An address that later steps of the instruction must not see change: in
+// a local when it names a register the instruction may change first.
+std::string stable_address(emitter& e, const tr_operand& o, const char* var) {
+  std::string a = address_of(e, o);
+  if (o.mode == M_AW || o.mode == M_AL || o.mode == M_PCDI) return a;
+  e.line("uint32_t %s = %s;", var, a.c_str());
+  return var;
 }
 
 const char* read_fn(int size) { return size == 1 ? "rc_read8" : size == 2 ? "rc_read16" : "rc_read32"; }
 const char* write_fn(int size) { return size == 1 ? "rc_write8" : size == 2 ? "rc_write16" : "rc_write32"; }
 
-// `const uint32_t var = <operand, zero-extended>;`
-void emit_read(emitter& e, const tr_operand& o, const char* var) {
+
+// The operand's value as an expression: a register (all 32 bits; `masked`
+// cuts it to the operand size), an immediate, or a local `var` that the
+// memory read (emitted here, with the step of (An)+ or -(An)) fills. A
+// null `var`: the value is not needed, only the read and its step.
+std::string read_operand(emitter& e, const tr_operand& o, const char* var, bool masked) {
+  char buf[48];
   switch (o.mode) {
-    case M_DN:
-      if (o.size == 4) e.line("const uint32_t %s = D%u;", var, o.reg);
-      else e.line("const uint32_t %s = D%u & %s;", var, o.reg, mask_of(o.size));
-      return;
-    case M_AN:
-      if (o.size == 4) e.line("const uint32_t %s = A%u;", var, o.reg);
-      else e.line("const uint32_t %s = A%u & %s;", var, o.reg, mask_of(o.size));
-      return;
-    case M_IMM: e.line("const uint32_t %s = 0x%Xu;", var, o.value); return;
+    case M_DN: case M_AN:
+      if (masked && o.size != 4) std::snprintf(buf, sizeof buf, "(%c%u & %s)", o.mode == M_DN ? 'D' : 'A', o.reg,
+                                               mask_of(o.size));
+      else std::snprintf(buf, sizeof buf, "%c%u", o.mode == M_DN ? 'D' : 'A', o.reg);
+      return buf;
+    case M_IMM: return hex(o.value);
     default: {
-      std::string a = std::string(var) + "_a";
-      emit_address(e, o, a.c_str());
-      e.line("const uint32_t %s = %s(K, %s);", var, read_fn(o.size), a.c_str());
+      const std::string a = address_of(e, o);
+      if (var) e.line("uint32_t %s = %s(%s, %s);", var, read_fn(o.size), a.c_str(), e.clock().c_str());
+      else e.line("%s(%s, %s);", read_fn(o.size), a.c_str(), e.clock().c_str());
+      post_step(e, o);
+      return var ? var : "";
     }
   }
 }
 
 // Stores a value into a destination that is not read first.
-void emit_write(emitter& e, const tr_operand& o, const char* value) {
+void write_operand(emitter& e, const tr_operand& o, const std::string& value) {
   switch (o.mode) {
     case M_DN:
-      if (o.size == 4) e.line("D%u = %s;", o.reg, value);
-      else e.line("rc_set_d<%d>(D%u, %s);", o.size, o.reg, value);
+      if (o.size == 4) e.line("D%u = %s;", o.reg, value.c_str());
+      else e.line("rc_set_d<%d>(D%u, %s);", o.size, o.reg, value.c_str());
       return;
-    case M_AN: e.line("A%u = %s;", o.reg, value); return;
-    default:
-      emit_address(e, o, "wa");
-      e.line("%s(K, wa, %s);", write_fn(o.size), value);
+    case M_AN: e.line("A%u = %s;", o.reg, value.c_str()); return;
+    default: {
+      const std::string a = address_of(e, o);
+      e.line("%s(%s, %s, %s);", write_fn(o.size), a.c_str(), value.c_str(), e.clock().c_str());
+      post_step(e, o);
+    }
   }
 }
 
-// Read-modify-write: the address is formed once, read once, written once.
-void emit_rmw_read(emitter& e, const tr_operand& o, const char* var) {
-  if (o.mode == M_DN) {
-    emit_read(e, o, var);
-    return;
-  }
-  emit_address(e, o, "da");
-  e.line("const uint32_t %s = %s(K, da);", var, read_fn(o.size));
+// Read-modify-write: the address is formed once, read once, written once
+// (rmw_write), with the step of (An)+ after both.
+struct rmw {
+  std::string address;
+};
+
+std::string rmw_read(emitter& e, const tr_operand& o, const char* var, rmw& r) {
+  if (o.mode == M_DN) return read_operand(e, o, var, true);
+  r.address = stable_address(e, o, "da");
+  e.line("uint32_t %s = %s(%s, %s);", var, read_fn(o.size), r.address.c_str(), e.clock().c_str());
+  return var;
 }
 
-void emit_rmw_write(emitter& e, const tr_operand& o, const char* value) {
-  if (o.mode == M_DN) {
-    emit_write(e, o, value);
-    return;
-  }
-  e.line("%s(K, da, %s);", write_fn(o.size), value);
+// The write alone; the step of (An)+ follows with rmw_step.
+void rmw_store(emitter& e, const tr_operand& o, const std::string& value, const rmw& r) {
+  if (o.mode == M_DN) write_operand(e, o, value);
+  else e.line("%s(%s, %s, %s);", write_fn(o.size), r.address.c_str(), value.c_str(), e.clock().c_str());
 }
 
-void emit_count(emitter& e, int cycles) { e.line("rc_count(K, %d);", cycles); }
-
-std::string cond_expr(int cc) {
-  switch (cc) {
-    case 0: return "true";
-    case 1: return "false";
-    case 2: return "!(F.c | F.z)";
-    case 3: return "(F.c | F.z)";
-    case 4: return "!F.c";
-    case 5: return "F.c";
-    case 6: return "!F.z";
-    case 7: return "F.z";
-    case 8: return "!F.v";
-    case 9: return "F.v";
-    case 10: return "!F.n";
-    case 11: return "F.n";
-    case 12: return "(F.n == F.v)";
-    case 13: return "(F.n != F.v)";
-    case 14: return "(!F.z && F.n == F.v)";
-    default: return "(F.z || F.n != F.v)";
-  }
+void rmw_write(emitter& e, const tr_operand& o, const std::string& value, const rmw& r) {
+  rmw_store(e, o, value, r);
+  post_step(e, o);
 }
 
-// Leaves the routine with the locals stored back.
-void emit_exit(emitter& e, uint32_t pc) {
-  e.line("rc_save();");
-  e.line("cpu_state.pc = 0x%Xu;", pc);
-  e.line("return;");
+const char* cond_expr(int cc) {
+  static const char* const text[16] = {"true",       "false",       "!(F.c | F.z)", "(F.c | F.z)",
+                                       "!F.c",       "F.c",         "!F.z",         "F.z",
+                                       "!F.v",       "F.v",         "!F.n",         "F.n",
+                                       "(F.n == F.v)", "(F.n != F.v)", "(!F.z && F.n == F.v)", "(F.z || F.n != F.v)"};
+  return text[cc & 15];
 }
 
-// Leaves after cpu_set_sr or cpu_exception, which have already been handed
-// the stored-back state and changed it: nothing is stored again.
-void emit_exit_after_call(emitter& e, uint32_t pc) {
-  e.line("cpu_state.pc = 0x%Xu;", pc);
-  e.line("return;");
-}
-
-void emit_transfer(emitter& e, uint32_t target) {
-  const translate_target kind = e.ctx.target_kind ? e.ctx.target_kind(e.ctx.user, e.insn.address, target) : TT_EXIT;
+// Leaves with pc = an expression, the stretch's counts added first.
+void exit_with(emitter& e, const std::string& pc) {
   std::string text;
-  translate_emit_transfer(e.insn.address, target, kind, text);
+  tr_emit_clock(e.site.pending_cycles + e.own, e.site.pending_insns + 1, text);
   e.out += text;
+  e.line("cpu_state.pc = %s;", pc.c_str());
+  e.line("goto rc_exit;");
+  e.result.tails |= TAIL_EXIT;
 }
 
-void emit_exception(emitter& e, unsigned vector, uint32_t stacked) {
-  e.line("rc_save();");
-  e.line("cpu_exception(%u, 0x%Xu);", vector, stacked);
-  e.line("return;");
+// Continues at a constant target with the stretch's counts (the
+// instruction's own plus `extra`) added first.
+void transfer(emitter& e, uint32_t target, translate_target kind, int64_t extra = 0) {
+  e.result.tails |= tr_emit_transfer(target, kind, e.site.pending_cycles + e.own + extra, e.site.pending_insns + 1, e.out);
 }
 
-// The same, taken only when `condition` holds at run time.
-void emit_exception_if(emitter& e, const char* condition, unsigned vector, uint32_t stacked) {
+// Raises an exception: counts, then cpu_exception with the locals stored.
+void raise(emitter& e, unsigned vector, uint32_t stacked, const char* indent = "") {
+  e.line("%src_clock(%s); rc_vector = %u; rc_stacked = 0x%Xu; goto rc_raise;", indent, e.clock().c_str(), vector,
+         stacked);
+  e.result.tails |= TAIL_RAISE;
+}
+
+void raise_if(emitter& e, const char* condition, unsigned vector, uint32_t stacked) {
   e.line("if (%s) {", condition);
-  e.line("  rc_save();");
-  e.line("  cpu_exception(%u, 0x%Xu);", vector, stacked);
-  e.line("  return;");
+  raise(e, vector, stacked, "  ");
   e.line("}");
+}
+
+// Writes the status register (the locals stored first) and leaves with pc
+// = the next instruction, or `pc` when given.
+void set_sr(emitter& e, const std::string& value, const std::string& pc) {
+  e.line("rc_clock(%s); rc_sr = %s; cpu_state.pc = %s; goto rc_set_sr;", e.clock().c_str(), value.c_str(),
+         pc.c_str());
+  e.result.tails |= TAIL_SET_SR;
 }
 
 const char* reg_name(int i, char* buf) {
@@ -192,76 +239,121 @@ const char* reg_name(int i, char* buf) {
   return buf;
 }
 
-// Flags of a constant moved into a register (MOVEQ, CLR).
-void emit_const_flags(emitter& e, uint32_t v, int size) {
+// Flags of a constant result (MOVEQ, CLR).
+void const_flags(emitter& e, uint32_t v, int size) {
+  if (!e.flags()) return;
   const uint32_t m = size == 1 ? 0xFF : size == 2 ? 0xFFFF : 0xFFFFFFFF;
-  e.line("F.n = %u; F.z = %u; F.v = 0; F.c = 0;",
-         (v >> (size * 8 - 1)) & 1, (v & m) == 0 ? 1u : 0u);
+  e.line("F.n = %u; F.z = %u; F.v = 0; F.c = 0;", (v >> (size * 8 - 1)) & 1, (v & m) == 0 ? 1u : 0u);
 }
 
-void emit_binary(emitter& e, const tr_decoded& d) {
+void logic_flags(emitter& e, int size, const std::string& value) {
+  if (e.flags()) e.line("rc_logic<%d>(F, %s);", size, value.c_str());
+}
+
+void emit_move(emitter& e) {
+  const tr_decoded& d = e.d;
   const int sz = d.size;
-  emit_read(e, d.src, "s");
-  emit_rmw_read(e, d.dst, "d");
-  switch (d.op) {
-    case O_ADD: e.line("const uint32_t r = rc_add<%d>(F, s, d);", sz); break;
-    case O_SUB: e.line("const uint32_t r = rc_sub<%d>(F, s, d);", sz); break;
-    case O_AND: e.line("const uint32_t r = d & s;"); e.line("rc_flags_logic<%d>(F, r);", sz); break;
-    case O_OR: e.line("const uint32_t r = (d | s) & %s;", mask_of(sz)); e.line("rc_flags_logic<%d>(F, r);", sz); break;
-    default: e.line("const uint32_t r = (d ^ s) & %s;", mask_of(sz)); e.line("rc_flags_logic<%d>(F, r);", sz); break;
+  const std::string read = read_operand(e, d.src, "s", false);
+  // The source register's value from before a step of the destination's.
+  const bool steps = d.dst.mode == M_PD || d.dst.mode == M_PI;
+  const bool keep = steps && d.src.mode == M_AN && d.src.reg == d.dst.reg;
+  if (keep) e.line("uint32_t s = %s;", read.c_str());
+  const std::string s = keep ? text("s") : read;
+  if (sz == 4 && d.dst.mode == M_PD) {
+    e.line("A%u -= 4;", d.dst.reg);
+    e.line("rc_write32_pd(A%u, %s, %s);", d.dst.reg, s.c_str(), e.clock().c_str());
+  } else {
+    write_operand(e, d.dst, s);
   }
-  emit_rmw_write(e, d.dst, "r");
+  logic_flags(e, sz, s);
+}
+
+void emit_binary(emitter& e) {
+  const tr_decoded& d = e.d;
+  const int sz = d.size;
+  std::string s = read_operand(e, d.src, "s", true);
+  rmw m;
+  const std::string dv = rmw_read(e, d.dst, "d", m);
+  const char* mask = mask_of(sz);
+  std::string r;
+  char buf[160];
+  const bool live = e.flags();
+  switch (d.op) {
+    case O_ADD: case O_SUB:
+      if (live) std::snprintf(buf, sizeof buf, "rc_%s<%d>(F, %s, %s)", d.op == O_ADD ? "add" : "sub", sz, s.c_str(),
+                              dv.c_str());
+      else std::snprintf(buf, sizeof buf, "(%s %c %s) & %s", dv.c_str(), d.op == O_ADD ? '+' : '-', s.c_str(), mask);
+      break;
+    default: {
+      const char op = d.op == O_AND ? '&' : d.op == O_OR ? '|' : '^';
+      std::snprintf(buf, sizeof buf, "(%s %c %s) & %s", dv.c_str(), op, s.c_str(), mask);
+    }
+  }
+  e.line("uint32_t r = %s;", buf);
+  if (live && d.op != O_ADD && d.op != O_SUB) e.line("rc_logic<%d>(F, r);", sz);
+  rmw_write(e, d.dst, "r", m);
 }
 
 // ADDX, SUBX, ABCD, SBCD in both forms.
-void emit_pair(emitter& e, const tr_decoded& d) {
+void emit_pair(emitter& e) {
+  const tr_decoded& d = e.d;
   const int sz = d.size;
-  std::string fn;
-  if (d.op == O_ABCD) fn = "rc_abcd(F, ";
-  else if (d.op == O_SBCD) fn = "rc_sbcd(F, ";
-  else if (d.op == O_ADDX) fn = sz == 1 ? "rc_addx<1>(F, " : sz == 2 ? "rc_addx<2>(F, " : "rc_addx<4>(F, ";
-  else fn = sz == 1 ? "rc_subx<1>(F, " : sz == 2 ? "rc_subx<2>(F, " : "rc_subx<4>(F, ";
+  char fn[32];
+  if (d.op == O_ABCD) std::snprintf(fn, sizeof fn, "rc_abcd(F, ");
+  else if (d.op == O_SBCD) std::snprintf(fn, sizeof fn, "rc_sbcd(F, ");
+  else std::snprintf(fn, sizeof fn, "rc_%sx<%d>(F, ", d.op == O_ADDX ? "add" : "sub", sz);
   if (!d.sub) {
-    e.line("const uint32_t s = D%u & %s;", d.ry, mask_of(sz));
-    e.line("const uint32_t d = D%u & %s;", d.rx, mask_of(sz));
     tr_operand dst;
     dst.mode = M_DN;
     dst.reg = d.rx;
     dst.size = (uint8_t)sz;
-    e.line("const uint32_t r = %ss, d);", fn.c_str());
-    emit_write(e, dst, "r");
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%sD%u & %s, D%u & %s)", fn, d.ry, mask_of(sz), d.rx, mask_of(sz));
+    write_operand(e, dst, buf);
     return;
   }
   const int sstep = sz == 1 && d.ry == 7 ? 2 : sz;
   const int dstep = sz == 1 && d.rx == 7 ? 2 : sz;
+  const std::string c = e.clock();
   e.line("A%u -= %d;", d.ry, sstep);
-  e.line("const uint32_t s = %s(K, A%u);", read_fn(sz), d.ry);
+  e.line("uint32_t s = %s(A%u, %s);", read_fn(sz), d.ry, c.c_str());
   e.line("A%u -= %d;", d.rx, dstep);
-  e.line("const uint32_t da = A%u;", d.rx);
-  e.line("const uint32_t d = %s(K, da);", read_fn(sz));
-  e.line("%s(K, da, %ss, d));", write_fn(sz), fn.c_str());
+  e.line("uint32_t da = A%u;", d.rx);
+  e.line("uint32_t d = %s(da, %s);", read_fn(sz), c.c_str());
+  e.line("%s(da, %ss, d), %s);", write_fn(sz), fn, c.c_str());
 }
 
-void emit_unary(emitter& e, const tr_decoded& d) {
+void emit_unary(emitter& e) {
+  const tr_decoded& d = e.d;
   const int sz = d.size;
-  emit_rmw_read(e, d.dst, "d");
+  rmw m;
+  const std::string dv = rmw_read(e, d.dst, "d", m);
+  const bool live = e.flags();
   switch (d.op) {
-    case O_NEG: e.line("const uint32_t r = rc_sub<%d>(F, d, 0);", sz); break;
-    case O_NEGX:
-      e.line("const uint32_t r = rc_subx<%d>(F, d, 0);", sz);
+    case O_NEG:
+      if (live) e.line("uint32_t r = rc_sub<%d>(F, %s, 0);", sz, dv.c_str());
+      else e.line("uint32_t r = (0 - %s) & %s;", dv.c_str(), mask_of(sz));
       break;
-    case O_NOT: e.line("const uint32_t r = ~d & %s;", mask_of(sz)); e.line("rc_flags_logic<%d>(F, r);", sz); break;
+    case O_NEGX:
+      e.line("uint32_t r = rc_subx<%d>(F, %s, 0);", sz, dv.c_str());
+      break;
+    case O_NOT:
+      e.line("uint32_t r = ~%s & %s;", dv.c_str(), mask_of(sz));
+      if (live) e.line("rc_logic<%d>(F, r);", sz);
+      break;
     default:  // TAS: flags from the byte as read, always written back
-      e.line("rc_flags_logic<1>(F, d);");
-      e.line("const uint32_t r = d | 0x80u;");
+      if (live) e.line("rc_logic<1>(F, %s);", dv.c_str());
+      e.line("uint32_t r = %s | 0x80u;", dv.c_str());
       break;
   }
-  emit_rmw_write(e, d.dst, "r");
+  rmw_write(e, d.dst, "r", m);
 }
 
-void emit_movem(emitter& e, const tr_decoded& d) {
+void emit_movem(emitter& e) {
+  const tr_decoded& d = e.d;
   const int sz = d.size;
   const unsigned r = d.src.reg;
+  const std::string c = e.clock();
   char name[24];
   if (d.op == O_MOVEM_R2M && d.src.mode == M_PD) {
     // Reversed mask, An stored with its value from before the instruction.
@@ -269,537 +361,443 @@ void emit_movem(emitter& e, const tr_decoded& d) {
     for (int i = 0; i < 16; i++) {
       if (!(d.list & (1u << i))) continue;
       reg_name(15 - i, name);
-      if (sz == 2) {
-        e.line("ma -= 2;");
-        e.line("rc_write16(K, ma, %s & 0xFFFFu);", name);
-      } else {
-        e.line("rc_write32_pd(K, ma - 4, %s);", name);
-        e.line("ma -= 4;");
-      }
+      e.line("ma -= %d;", sz);
+      if (sz == 2) e.line("rc_write16(ma, %s, %s);", name, c.c_str());
+      else e.line("rc_write32_pd(ma, %s, %s);", name, c.c_str());
     }
     e.line("A%u = ma;", r);
     return;
   }
   if (d.op == O_MOVEM_R2M) {
-    emit_address(e, d.src, "ma");
+    const std::string ma = stable_address(e, d.src, "ma");
     uint32_t off = 0;
     for (int i = 0; i < 16; i++) {
       if (!(d.list & (1u << i))) continue;
-      reg_name(i, name);
-      e.line("%s(K, ma + %uu, %s);", write_fn(sz), off, name);
+      e.line("%s(%s + %uu, %s, %s);", write_fn(sz), ma.c_str(), off, reg_name(i, name), c.c_str());
       off += sz;
     }
     return;
   }
-  if (d.src.mode == M_PI) e.line("const uint32_t ma = A%u;", r);
-  else emit_address(e, d.src, "ma");
+  std::string ma = "ma";
+  if (d.src.mode == M_PI) e.line("uint32_t ma = A%u;", r);
+  else ma = stable_address(e, d.src, "ma");
   uint32_t off = 0;
   for (int i = 0; i < 16; i++) {
     if (!(d.list & (1u << i))) continue;
     reg_name(i, name);
-    if (sz == 2) e.line("%s = rc_sext<2>(rc_read16(K, ma + %uu));", name, off);
-    else e.line("%s = rc_read32(K, ma + %uu);", name, off);
+    if (sz == 2) e.line("%s = rc_sext<2>(rc_read16(%s + %uu, %s));", name, ma.c_str(), off, c.c_str());
+    else e.line("%s = rc_read32(%s + %uu, %s);", name, ma.c_str(), off, c.c_str());
     off += sz;
   }
   if (d.src.mode == M_PI) e.line("A%u = ma + %uu;", r, off);
 }
 
-void emit_bit(emitter& e, const tr_decoded& d) {
+void emit_bit(emitter& e) {
+  const tr_decoded& d = e.d;
   const bool is_static = (e.insn.words[0] & 0xFF00) == 0x0800;
-  const char* apply = d.sub == 1 ? "^" : d.sub == 2 ? "& ~" : "|";
+  const bool live = e.flags();
   if (d.dst.mode == M_DN) {
+    if (!live && d.sub == 0) return;
     if (is_static) e.line("const uint32_t bit = 0x%Xu;", 1u << (d.imm16 & 31));
     else e.line("const uint32_t bit = 1u << (D%u & 31);", d.rx);
-    e.line("F.z = (D%u & bit) == 0;", d.ry);
+    if (live) e.line("F.z = (D%u & bit) == 0;", d.ry);
     if (d.sub == 2) e.line("D%u &= ~bit;", d.ry);
     else if (d.sub) e.line("D%u %s= bit;", d.ry, d.sub == 1 ? "^" : "|");
+    return;
+  }
+  if (d.sub == 0 && !live) {
+    read_operand(e, d.dst, nullptr, false);
     return;
   }
   if (is_static) e.line("const uint32_t bit = 0x%02Xu;", 1u << (d.imm16 & 7));
   else e.line("const uint32_t bit = 1u << (D%u & 7);", d.rx);
   if (d.sub == 0) {
-    emit_read(e, d.dst, "v");
-    e.line("F.z = (v & bit) == 0;");
+    const std::string v = read_operand(e, d.dst, "v", false);
+    e.line("F.z = (%s & bit) == 0;", v.c_str());
     return;
   }
-  emit_rmw_read(e, d.dst, "v");
-  e.line("F.z = (v & bit) == 0;");
-  e.line("rc_write8(K, da, v %s bit);", apply);
+  rmw m;
+  const std::string v = rmw_read(e, d.dst, "v", m);
+  if (live) e.line("F.z = (%s & bit) == 0;", v.c_str());
+  const char* apply = d.sub == 1 ? "^" : d.sub == 2 ? "& ~" : "|";
+  rmw_write(e, d.dst, text("%s %s bit", v.c_str(), apply), m);
 }
 
-void emit_shift(emitter& e, const tr_decoded& d, int base_cycles) {
+void emit_shift(emitter& e) {
+  const tr_decoded& d = e.d;
   const int sz = d.size;
   const char* left = d.left ? "true" : "false";
   if (d.dst.mode != M_DN) {
-    emit_count(e, base_cycles);
-    emit_rmw_read(e, d.dst, "v");
-    e.line("const uint32_t r = rc_shift<%d, %s, 2>(F, v, 1);", d.sub, left);
-    emit_rmw_write(e, d.dst, "r");
+    rmw m;
+    const std::string v = rmw_read(e, d.dst, "v", m);
+    e.line("uint32_t r = rc_shift<%d, %s, 2>(F, %s, 1);", d.sub, left, v.c_str());
+    rmw_write(e, d.dst, "r", m);
     return;
   }
+  const std::string n = d.count_in_reg ? text("n") : text("%u", d.quick);
   if (d.count_in_reg) {
-    emit_count(e, base_cycles);
+    // The count's share of the cycles is known at run time only: added at once.
     e.line("const uint32_t n = D%u & 63;", d.rx);
-    e.line("K.cycles += %d * n;", m68k_shift_bit_cycles);
+    e.line("cpu_cycles += %d * n;", m68k_shift_bit_cycles);
   } else {
-    emit_count(e, base_cycles + m68k_shift_bit_cycles * d.quick);
-    e.line("const uint32_t n = %u;", d.quick);
+    e.own += m68k_shift_bit_cycles * d.quick;
   }
-  if (sz == 4) e.line("D%u = rc_shift<%d, %s, 4>(F, D%u, n);", d.ry, d.sub, left, d.ry);
+  if (sz == 4) e.line("D%u = rc_shift<%d, %s, 4>(F, D%u, %s);", d.ry, d.sub, left, d.ry, n.c_str());
   else
-    e.line("rc_set_d<%d>(D%u, rc_shift<%d, %s, %d>(F, D%u & %s, n));", sz, d.ry, d.sub, left, sz,
-           d.ry, mask_of(sz));
+    e.line("rc_set_d<%d>(D%u, rc_shift<%d, %s, %d>(F, D%u & %s, %s));", sz, d.ry, d.sub, left, sz, d.ry,
+           mask_of(sz), n.c_str());
 }
 
-void emit_push_long(emitter& e, const char* value) {
+void push_long(emitter& e, const std::string& value) {
   e.line("A7 -= 4;");
-  e.line("rc_write32(K, A7, %s);", value);
+  e.line("rc_write32(A7, %s, %s);", value.c_str(), e.clock().c_str());
 }
 
-void emit_body(emitter& e, const tr_decoded& d) {
+void emit_body(emitter& e) {
+  const tr_decoded& d = e.d;
   const translate_insn& in = e.insn;
   const int base = in.cycles;
   const uint32_t next = in.address + in.length;
   const int sz = d.size;
+  e.own = base;
+  if (d.op == O_MOVEM_R2M || d.op == O_MOVEM_M2R)
+    e.own += __builtin_popcount(d.list) * (sz == 2 ? m68k_movem_word_cycles : m68k_movem_long_cycles);
   switch (d.op) {
     case O_ILLEGAL:
-      emit_count(e, 0);
-      emit_exception(e, d.vector, in.address);
+      e.own = 0;
+      raise(e, d.vector, in.address);
       return;
-    case O_STOP:
-      emit_exit(e, in.address);
+    case O_STOP: {
+      // Left to the interpreter: the routine ends before it, uncounted.
+      std::string text;
+      tr_emit_clock(e.site.pending_cycles, e.site.pending_insns, text);
+      e.out += text;
+      e.line("cpu_state.pc = 0x%Xu;", in.address);
+      e.line("goto rc_exit;");
+      e.result.tails |= TAIL_EXIT;
       return;
+    }
     case O_RESET:
       // The interpreter raises a privilege violation in user state.
-      e.line("K.instructions += 1;");
-      emit_exception_if(e, "!cpu_state.flag_s", 8, in.address);
-      e.line("K.cycles += %d;", m68k_reset_cycles);
+      e.own = 0;
+      raise_if(e, "!cpu_state.flag_s", 8, in.address);
+      e.own = m68k_reset_cycles;
+      e.fall();
       return;
-    default: break;
-  }
-  switch (d.op) {
-    case O_BCC: case O_DBCC: case O_SHIFT: break;  // path-dependent counts
-    case O_MOVEM_R2M: case O_MOVEM_M2R:
-      emit_count(e, base + __builtin_popcount(d.list) * (sz == 2 ? m68k_movem_word_cycles : m68k_movem_long_cycles));
+    case O_MOVE: emit_move(e); break;
+    case O_MOVEA: {
+      const std::string s = read_operand(e, d.src, "s", false);
+      if (sz == 4) e.line("A%u = %s;", d.rx, s.c_str());
+      else e.line("A%u = rc_sext<%d>(%s);", d.rx, sz, s.c_str());
       break;
-    default: emit_count(e, base); break;
-  }
-  char buf[64];
-  switch (d.op) {
-    case O_MOVE:
-      emit_read(e, d.src, "s");
-      if (sz == 4 && d.dst.mode == M_PD) {
-        e.line("A%u -= 4;", d.dst.reg);
-        e.line("rc_write32_pd(K, A%u, s);", d.dst.reg);
-      } else {
-        emit_write(e, d.dst, "s");
-      }
-      e.line("rc_flags_logic<%d>(F, s);", sz);
-      return;
-    case O_MOVEA:
-      emit_read(e, d.src, "s");
-      e.line("A%u = rc_sext<%d>(s);", d.rx, sz);
-      return;
+    }
     case O_MOVEQ: {
       const uint32_t v = sext8(d.quick);
       e.line("D%u = 0x%Xu;", d.rx, v);
-      emit_const_flags(e, v, 4);
-      return;
+      const_flags(e, v, 4);
+      break;
     }
-    case O_MOVEM_R2M: case O_MOVEM_M2R: emit_movem(e, d); return;
-    case O_MOVEP_M2R:
+    case O_MOVEM_R2M: case O_MOVEM_M2R: emit_movem(e); break;
+    case O_MOVEP_M2R: {
+      const std::string c = e.clock();
       e.line("const uint32_t pa = A%u + 0x%Xu;", d.ry, sext16(d.src.ext));
-      e.line("uint32_t v = rc_read8(K, pa);");
-      for (int i = 1; i < sz; i++) e.line("v = v << 8 | rc_read8(K, pa + %du);", 2 * i);
+      e.line("uint32_t v = rc_read8(pa, %s);", c.c_str());
+      for (int i = 1; i < sz; i++) e.line("v = v << 8 | rc_read8(pa + %du, %s);", 2 * i, c.c_str());
       if (sz == 2) e.line("rc_set_d<2>(D%u, v);", d.rx);
       else e.line("D%u = v;", d.rx);
-      return;
-    case O_MOVEP_R2M:
+      break;
+    }
+    case O_MOVEP_R2M: {
+      const std::string c = e.clock();
       e.line("const uint32_t pa = A%u + 0x%Xu;", d.ry, sext16(d.src.ext));
-      for (int i = sz - 1, k = 0; i >= 0; i--, k++) e.line("rc_write8(K, pa + %du, D%u >> %d);", 2 * k, d.rx, 8 * i);
-      return;
-    case O_LEA:
-      emit_address(e, d.src, "ea");
-      e.line("A%u = ea;", d.rx);
-      return;
-    case O_PEA:
-      emit_address(e, d.src, "ea");
-      emit_push_long(e, "ea");
-      return;
+      for (int i = sz - 1, k = 0; i >= 0; i--, k++)
+        e.line("rc_write8(pa + %du, D%u >> %d, %s);", 2 * k, d.rx, 8 * i, c.c_str());
+      break;
+    }
+    case O_LEA: e.line("A%u = %s;", d.rx, address_of(e, d.src).c_str()); break;
+    case O_PEA: {
+      const std::string ea = stable_address(e, d.src, "ea");
+      push_long(e, ea);
+      break;
+    }
     case O_EXG_DD: case O_EXG_AA: case O_EXG_DA: {
       const char* fx = d.op == O_EXG_AA ? "A" : "D";
       const char* fy = d.op == O_EXG_DD ? "D" : "A";
       e.line("const uint32_t t = %s%u;", fx, d.rx);
       e.line("%s%u = %s%u;", fx, d.rx, fy, d.ry);
       e.line("%s%u = t;", fy, d.ry);
-      return;
+      break;
     }
     case O_SWAP:
-      e.line("const uint32_t v = D%u >> 16 | D%u << 16;", d.ry, d.ry);
-      e.line("D%u = v;", d.ry);
-      e.line("rc_flags_logic<4>(F, v);");
-      return;
+      e.line("D%u = D%u >> 16 | D%u << 16;", d.ry, d.ry, d.ry);
+      logic_flags(e, 4, text("D%u", d.ry));
+      break;
     case O_EXT_W:
-      e.line("const uint32_t v = rc_sext<1>(D%u) & 0xFFFFu;", d.ry);
-      e.line("rc_set_d<2>(D%u, v);", d.ry);
-      e.line("rc_flags_logic<2>(F, v);");
-      return;
+      e.line("rc_set_d<2>(D%u, rc_sext<1>(D%u));", d.ry, d.ry);
+      logic_flags(e, 2, text("D%u", d.ry));
+      break;
     case O_EXT_L:
-      e.line("const uint32_t v = rc_sext<2>(D%u);", d.ry);
-      e.line("D%u = v;", d.ry);
-      e.line("rc_flags_logic<4>(F, v);");
-      return;
+      e.line("D%u = rc_sext<2>(D%u);", d.ry, d.ry);
+      logic_flags(e, 4, text("D%u", d.ry));
+      break;
     case O_LINK:
       if (d.ry == 7) {
         e.line("A7 -= 4;");
-        e.line("rc_write32(K, A7, A7);");
+        e.line("rc_write32(A7, A7, %s);", e.clock().c_str());
       } else {
-        e.line("const uint32_t v = A%u;", d.ry);
-        emit_push_long(e, "v");
+        push_long(e, text("A%u", d.ry));
         e.line("A%u = A7;", d.ry);
       }
       e.line("A7 += 0x%Xu;", sext16(d.imm16));
-      return;
+      break;
     case O_UNLK:
       if (d.ry == 7) {
-        e.line("A7 = rc_read32(K, A7);");
+        e.line("A7 = rc_read32(A7, %s);", e.clock().c_str());
       } else {
         e.line("const uint32_t f = A%u;", d.ry);
         e.line("A7 = f + 4;");
-        e.line("A%u = rc_read32(K, f);", d.ry);
+        e.line("A%u = rc_read32(f, %s);", d.ry, e.clock().c_str());
       }
-      return;
+      break;
     case O_MOVE_TO_USP:
       e.line("if (cpu_state.flag_s) cpu_state.other_sp = A%u;", d.ry);
       e.line("else A7 = A%u;", d.ry);
-      return;
-    case O_MOVE_FROM_USP:
-      e.line("A%u = cpu_state.flag_s ? cpu_state.other_sp : A7;", d.ry);
-      return;
+      break;
+    case O_MOVE_FROM_USP: e.line("A%u = cpu_state.flag_s ? cpu_state.other_sp : A7;", d.ry); break;
     case O_MOVE_FROM_SR:
-      e.line("const uint32_t v = rc_compose_sr(F);");
-      emit_write(e, d.dst, "v");
-      return;
-    case O_MOVE_TO_SR:
-      emit_read(e, d.src, "v");
-      e.line("rc_save();");
-      e.line("cpu_set_sr(v);");
-      emit_exit_after_call(e, next);
-      return;
+      write_operand(e, d.dst, "rc_compose_sr(F)");
+      break;
+    case O_MOVE_TO_SR: set_sr(e, read_operand(e, d.src, "v", false), hex(next)); return;
     case O_MOVE_TO_CCR:
-      emit_read(e, d.src, "v");
-      e.line("rc_set_ccr(F, v);");
-      return;
+      e.line("rc_set_ccr(F, %s);", read_operand(e, d.src, "v", false).c_str());
+      break;
     case O_LOGIC_CCR: {
       const char* op = d.sub == 0 ? "&" : d.sub == 1 ? "|" : "^";
       e.line("rc_set_ccr(F, (rc_ccr(F) %s 0x%02Xu) & 0x1Fu);", op, d.imm16 & 0xFF);
-      return;
+      break;
     }
     case O_LOGIC_SR: {
       const char* op = d.sub == 0 ? "&" : d.sub == 1 ? "|" : "^";
-      e.line("const uint32_t v = (rc_compose_sr(F) %s 0x%04Xu) & 0xFFFFu;", op, d.imm16);
-      e.line("rc_save();");
-      e.line("cpu_set_sr(v);");
-      emit_exit_after_call(e, next);
+      char v[64];
+      std::snprintf(v, sizeof v, "(rc_compose_sr(F) %s 0x%04Xu) & 0xFFFFu", op, d.imm16);
+      set_sr(e, v, hex(next));
       return;
     }
-    case O_BRA: emit_transfer(e, d.target); return;
-    case O_BSR:
-      std::snprintf(buf, sizeof buf, "0x%Xu", next);
-      emit_push_long(e, buf);
-      emit_transfer(e, d.target);
+    case O_BRA: transfer(e, d.target, e.site.target); return;
+    case O_BSR: case O_JSR:
+      // A call always leaves: the dispatcher runs the callee, after any
+      // interrupt that is due.
+      if (d.sub || d.op == O_BSR) {
+        push_long(e, hex(next));
+        transfer(e, d.target, TT_EXIT);
+      } else {
+        const std::string ea = stable_address(e, d.src, "ea");
+        push_long(e, hex(next));
+        exit_with(e, ea);
+      }
       return;
     case O_BCC:
-      e.line("K.instructions += 1;");
-      e.line("if (%s) {", cond_expr(d.cond).c_str());
-      e.line("K.cycles += %d;", base);
-      emit_transfer(e, d.target);
+      e.line("if (%s) {", cond_expr(d.cond));
+      transfer(e, d.target, e.site.target);
       e.line("}");
-      e.line("K.cycles += %d;", base + (d.sub ? m68k_bcc_not_taken_word_adjust : m68k_bcc_not_taken_short_adjust));
+      e.fall(d.sub ? m68k_bcc_not_taken_word_adjust : m68k_bcc_not_taken_short_adjust);
       return;
     case O_DBCC:
-      e.line("K.instructions += 1;");
-      if (d.cond == 0) {
-        e.line("K.cycles += %d;", base);
-        return;
+      // The stretch goes on with the row's count (a true condition); a count
+      // run out adds its extra at once, a loop back its own total.
+      if (d.cond != 0) {
+        if (d.cond != 1) {
+          e.line("if (!%s) {", cond_expr(d.cond));
+        } else {
+          e.line("{");
+        }
+        e.line("const uint32_t c = (D%u - 1) & 0xFFFFu;", d.ry);
+        e.line("rc_set_d<2>(D%u, c);", d.ry);
+        e.line("if (c != 0xFFFFu) {");
+        transfer(e, d.target, e.site.target, m68k_dbcc_loop_adjust);
+        e.line("}");
+        e.line("cpu_cycles += %d;", m68k_dbcc_expired_adjust);
+        e.line("}");
       }
-      if (d.cond != 1) {
-        e.line("if (%s) {", cond_expr(d.cond).c_str());
-        e.line("K.cycles += %d;", base);
-        e.line("} else {");
-      } else {
-        e.line("{");
-      }
-      e.line("const uint32_t c = (D%u - 1) & 0xFFFFu;", d.ry);
-      e.line("rc_set_d<2>(D%u, c);", d.ry);
-      e.line("if (c != 0xFFFFu) {");
-      e.line("K.cycles += %d;", base + m68k_dbcc_loop_adjust);
-      emit_transfer(e, d.target);
-      e.line("}");
-      e.line("K.cycles += %d;", base + m68k_dbcc_expired_adjust);
-      e.line("}");
+      e.fall();
       return;
     case O_SCC: {
-      std::string v = "(";
-      v += cond_expr(d.cond);
-      v += " ? 0xFFu : 0u)";
-      if (d.dst.mode == M_DN) e.line("rc_set_d<1>(D%u, %s);", d.dst.reg, v.c_str());
-      else emit_write(e, d.dst, v.c_str());
-      return;
+      write_operand(e, d.dst, text("(%s ? 0xFFu : 0u)", cond_expr(d.cond)));
+      break;
     }
     case O_JMP:
-      if (d.sub) {
-        emit_transfer(e, d.target);
-      } else {
-        emit_address(e, d.src, "ea");
-        e.line("rc_save();");
-        e.line("cpu_state.pc = ea;");
-        e.line("return;");
-      }
+      if (d.sub) transfer(e, d.target, e.site.target);
+      else exit_with(e, address_of(e, d.src));
       return;
-    case O_JSR:
-      if (d.sub) {
-        std::snprintf(buf, sizeof buf, "0x%Xu", next);
-        emit_push_long(e, buf);
-        emit_transfer(e, d.target);
-      } else {
-        emit_address(e, d.src, "ea");
-        std::snprintf(buf, sizeof buf, "0x%Xu", next);
-        emit_push_long(e, buf);
-        e.line("rc_save();");
-        e.line("cpu_state.pc = ea;");
-        e.line("return;");
-      }
-      return;
-    case O_RTS:
-      e.line("const uint32_t t = rc_read32(K, A7);");
+    case O_RTS: {
+      e.line("cpu_state.pc = rc_read32(A7, %s);", e.clock().c_str());
       e.line("A7 += 4;");
-      if (e.ctx.return_label) {
-        // Back to a call inside this routine: as a loop back-edge.
-        e.line("ret = t;");
-        e.line("if (cpu_cycles + K.cycles >= cpu_cycle_target) {");
-        e.line("  rc_save();");
-        e.line("  cpu_state.pc = t;");
-        e.line("  return;");
-        e.line("}");
-        e.line("goto %s;", e.ctx.return_label);
-        return;
-      }
-      e.line("rc_save();");
-      e.line("cpu_state.pc = t;");
-      e.line("return;");
+      std::string text;
+      tr_emit_clock(e.site.pending_cycles + e.own, e.site.pending_insns + 1, text);
+      e.out += text;
+      e.line("goto rc_exit;");
+      e.result.tails |= TAIL_EXIT;
       return;
+    }
     case O_RTR:
-      e.line("rc_set_ccr(F, rc_read16(K, A7));");
+      e.line("rc_set_ccr(F, rc_read16(A7, %s));", e.clock().c_str());
       e.line("A7 += 2;");
-      e.line("const uint32_t t = rc_read32(K, A7);");
+      e.line("const uint32_t t = rc_read32(A7, %s);", e.clock().c_str());
       e.line("A7 += 4;");
-      e.line("rc_save();");
-      e.line("cpu_state.pc = t;");
-      e.line("return;");
+      exit_with(e, "t");
       return;
     case O_RTE:
       // The frame leaves the supervisor stack before cpu_set_sr swaps stacks.
-      e.line("const uint32_t sr = rc_read16(K, A7);");
+      e.line("const uint32_t sr = rc_read16(A7, %s);", e.clock().c_str());
       e.line("A7 += 2;");
-      e.line("const uint32_t t = rc_read32(K, A7);");
+      e.line("const uint32_t t = rc_read32(A7, %s);", e.clock().c_str());
       e.line("A7 += 4;");
-      e.line("cpu_state.pc = t;");
-      e.line("rc_save();");
-      e.line("cpu_set_sr(sr);");
-      e.line("return;");
+      set_sr(e, "sr", "t");
       return;
-    case O_TRAP: emit_exception(e, d.vector, next); return;
+    case O_TRAP: raise(e, d.vector, next); return;
     case O_TRAPV:
-      emit_exception_if(e, "F.v", 7, next);
-      return;
-    case O_CHK:
-      emit_read(e, d.src, "b");
-      e.line("const int32_t bound = (int16_t)b;");
+      raise_if(e, "F.v", 7, next);
+      break;
+    case O_CHK: {
+      const std::string b = read_operand(e, d.src, "b", false);
+      e.line("const int32_t bound = (int16_t)%s;", b.c_str());
       e.line("const int32_t value = (int16_t)D%u;", d.rx);
       e.line("F.z = (value & 0xFFFF) == 0; F.v = 0; F.c = 0;");
       e.line("if (value < 0 || value > bound) {");
       e.line("  F.n = value < 0;");
-      e.line("  rc_save();");
-      e.line("  cpu_exception(6, 0x%Xu);", next);
-      e.line("  return;");
+      raise(e, 6, next, "  ");
       e.line("}");
-      return;
-    case O_NOP: return;
-    case O_ADD: case O_SUB: case O_AND: case O_OR: case O_EOR: emit_binary(e, d); return;
-    case O_ADDA: case O_SUBA:
-      emit_read(e, d.src, "s");
-      e.line("A%u %s= rc_sext<%d>(s);", d.rx, d.op == O_ADDA ? "+" : "-", sz);
-      return;
-    case O_CMPA:
-      emit_read(e, d.src, "s");
-      e.line("rc_cmp<4>(F, rc_sext<%d>(s), A%u);", sz, d.rx);
-      return;
-    case O_ADDQ_AN: case O_SUBQ_AN:
-      e.line("A%u %s= %u;", d.ry, d.op == O_ADDQ_AN ? "+" : "-", d.quick);
-      return;
-    case O_ADDX: case O_SUBX: case O_ABCD: case O_SBCD: emit_pair(e, d); return;
-    case O_CMP:
-      emit_read(e, d.src, "s");
-      emit_read(e, d.dst, "d");
-      e.line("rc_cmp<%d>(F, s, d);", sz);
-      return;
+      break;
+    }
+    case O_NOP: break;
+    case O_ADD: case O_SUB: case O_AND: case O_OR: case O_EOR: emit_binary(e); break;
+    case O_ADDA: case O_SUBA: {
+      const std::string s = read_operand(e, d.src, "s", false);
+      if (sz == 4) e.line("A%u %s= %s;", d.rx, d.op == O_ADDA ? "+" : "-", s.c_str());
+      else e.line("A%u %s= rc_sext<%d>(%s);", d.rx, d.op == O_ADDA ? "+" : "-", sz, s.c_str());
+      break;
+    }
+    case O_CMPA: {
+      const std::string s = read_operand(e, d.src, e.flags() ? "s" : nullptr, false);
+      if (e.flags()) e.line("rc_cmp<4>(F, rc_sext<%d>(%s), A%u);", sz, s.c_str(), d.rx);
+      break;
+    }
+    case O_ADDQ_AN: case O_SUBQ_AN: e.line("A%u %s= %u;", d.ry, d.op == O_ADDQ_AN ? "+" : "-", d.quick); break;
+    case O_ADDX: case O_SUBX: case O_ABCD: case O_SBCD: emit_pair(e); break;
+    case O_CMP: {
+      const bool live = e.flags();
+      const std::string s = read_operand(e, d.src, live ? "s" : nullptr, true);
+      const std::string dv = read_operand(e, d.dst, live ? "d" : nullptr, true);
+      if (live) e.line("rc_cmp<%d>(F, %s, %s);", sz, s.c_str(), dv.c_str());
+      break;
+    }
     case O_CMPM: {
       const int sstep = sz == 1 && d.ry == 7 ? 2 : sz;
       const int dstep = sz == 1 && d.rx == 7 ? 2 : sz;
-      e.line("const uint32_t sa = A%u;", d.ry);
+      const std::string c = e.clock();
+      const char* keep = e.flags() ? "uint32_t s = " : "";
+      e.line("%s%s(A%u, %s);", keep, read_fn(sz), d.ry, c.c_str());
       e.line("A%u += %d;", d.ry, sstep);
-      e.line("const uint32_t s = %s(K, sa);", read_fn(sz));
-      e.line("const uint32_t da = A%u;", d.rx);
+      e.line("%s%s(A%u, %s);", e.flags() ? "uint32_t d = " : "", read_fn(sz), d.rx, c.c_str());
       e.line("A%u += %d;", d.rx, dstep);
-      e.line("const uint32_t d = %s(K, da);", read_fn(sz));
-      e.line("rc_cmp<%d>(F, s, d);", sz);
-      return;
+      if (e.flags()) e.line("rc_cmp<%d>(F, s, d);", sz);
+      break;
     }
-    case O_NEG: case O_NEGX: case O_NOT: case O_TAS: emit_unary(e, d); return;
+    case O_NEG: case O_NEGX: case O_NOT: case O_TAS: emit_unary(e); break;
     case O_CLR:
-      emit_write(e, d.dst, "0u");
-      emit_const_flags(e, 0, sz);
-      return;
+      write_operand(e, d.dst, "0u");
+      const_flags(e, 0, sz);
+      break;
     case O_TST:
-      emit_read(e, d.dst, "v");
-      e.line("rc_flags_logic<%d>(F, v);", sz);
-      return;
-    case O_NBCD:
-      emit_rmw_read(e, d.dst, "d");
+      if (!e.flags()) read_operand(e, d.dst, nullptr, false);
+      else logic_flags(e, sz, read_operand(e, d.dst, "v", false));
+      break;
+    case O_NBCD: {
+      rmw m;
+      const std::string dv = rmw_read(e, d.dst, "d", m);
       e.line("uint32_t r = 0;");
-      e.line("if (rc_nbcd(F, d, r)) {");
-      emit_rmw_write(e, d.dst, "r");
+      e.line("if (rc_nbcd(F, %s, r)) {", dv.c_str());
+      rmw_store(e, d.dst, "r", m);
       e.line("}");
-      return;
-    case O_BIT: emit_bit(e, d); return;
-    case O_SHIFT: emit_shift(e, d, base); return;
-    case O_MULU: case O_MULS:
-      emit_read(e, d.src, "s");
-      e.line("rc_mul%c(F, D%u, s);", d.op == O_MULU ? 'u' : 's', d.rx);
-      return;
-    case O_DIVU: case O_DIVS:
-      emit_read(e, d.src, "s");
-      emit_exception_if(e, "s == 0", 5, next);
-      e.line("rc_div%c(F, D%u, s);", d.op == O_DIVU ? 'u' : 's', d.rx);
-      return;
+      post_step(e, d.dst);
+      break;
+    }
+    case O_BIT: emit_bit(e); break;
+    case O_SHIFT: emit_shift(e); break;
+    case O_MULU: case O_MULS: {
+      const std::string s = read_operand(e, d.src, "s", false);
+      if (e.flags()) e.line("rc_mul%c(F, D%u, %s);", d.op == O_MULU ? 'u' : 's', d.rx, s.c_str());
+      else if (d.op == O_MULU) e.line("D%u = (D%u & 0xFFFFu) * (%s & 0xFFFFu);", d.rx, d.rx, s.c_str());
+      else e.line("D%u = (uint32_t)((int16_t)D%u * (int16_t)%s);", d.rx, d.rx, s.c_str());
+      break;
+    }
+    case O_DIVU: case O_DIVS: {
+      const std::string read = read_operand(e, d.src, "s", false);
+      const bool reg = d.src.mode == M_DN || d.src.mode == M_AN;
+      if (reg) e.line("const uint32_t s = %s & 0xFFFFu;", read.c_str());
+      const std::string s = reg ? text("s") : read;
+      raise_if(e, text("%s == 0", s.c_str()).c_str(), 5, next);
+      e.line("rc_div%c(F, D%u, %s);", d.op == O_DIVU ? 'u' : 's', d.rx, s.c_str());
+      break;
+    }
     default:
       e.line("#error untranslated instruction");
       return;
   }
+  e.fall();
 }
 
 }  // namespace
 
-void translate_emit_transfer(uint32_t from, uint32_t target, translate_target kind, std::string& out) {
-  (void)from;
+void tr_emit_clock(int64_t cycles, int64_t insns, std::string& out) {
+  if (cycles == 0 && insns == 0) return;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "  rc_clock(%lld, %lld);\n", (long long)cycles, (long long)insns);
+  out += buf;
+}
+
+uint8_t tr_emit_transfer(uint32_t target, translate_target kind, int64_t cycles, int64_t insns, std::string& out) {
+  tr_emit_clock(cycles, insns, out);
   char buf[160];
   switch (kind) {
     case TT_GOTO: std::snprintf(buf, sizeof buf, "  goto L_%06X;\n", target); break;
     case TT_LOOP:
       std::snprintf(buf, sizeof buf,
-                    "  if (cpu_cycles + K.cycles >= cpu_cycle_target) {\n    rc_save();\n    cpu_state.pc = 0x%Xu;\n    return;\n  }\n  goto L_%06X;\n",
+                    "  if (cpu_cycles >= cpu_cycle_target) { cpu_state.pc = 0x%Xu; goto rc_exit; }\n  goto L_%06X;\n",
                     target, target);
       break;
-    default: std::snprintf(buf, sizeof buf, "  rc_save();\n  cpu_state.pc = 0x%Xu;\n  return;\n", target); break;
+    default: std::snprintf(buf, sizeof buf, "  cpu_state.pc = 0x%Xu; goto rc_exit;\n", target); break;
   }
   out += buf;
+  return kind == TT_GOTO ? 0 : TAIL_EXIT;
 }
 
-void translate_emit_exit_computed(const char* expression, std::string& out) {
-  out += "  rc_save();\n  cpu_state.pc = ";
-  out += expression;
-  out += ";\n  return;\n";
-}
-
-std::string translate_label(uint32_t address) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "L_%06X", address);
-  return buf;
-}
-
-const char* translate_contract_include() { return "#include \"exec/recompiled.h\"\n"; }
-
-namespace {
-
-bool name_char(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-
-bool ends_with(const std::string& text, size_t end, const char* tail) {
-  const size_t n = std::strlen(tail);
-  return end >= n && text.compare(end - n, n, tail) == 0;
-}
-
-// Whether the name at [start, end) of a text is written there: the target
-// of an assignment, or the register argument of the rc_* forms that change it.
-bool name_written(const std::string& text, size_t start, size_t end) {
-  size_t i = end;
-  while (i < text.size() && text[i] == ' ') i++;
-  if (i < text.size() && text[i] == '=' && (i + 1 >= text.size() || text[i + 1] != '=')) return true;
-  if (i + 1 < text.size() && text[i + 1] == '=' && std::strchr("+-&|^", text[i])) return true;
-  for (const char* form : {"rc_set_d<1>(", "rc_set_d<2>(", "rc_mulu(F, ", "rc_muls(F, ", "rc_divu(F, ", "rc_divs(F, "})
-    if (ends_with(text, start, form)) return true;
-  return false;
-}
-
-struct state_names {
-  uint32_t used = 0, written = 0;
-};
-
-// The registers (D0-D7, A0-A7) and the flags (F) that a text names and
-// changes. Flags passed as "(F, " are changed by the rc_* form called.
-state_names state_named(const std::string& text) {
-  state_names r;
-  for (size_t i = 0; i + 1 < text.size(); i++) {
-    if (i > 0 && name_char(text[i - 1])) continue;
-    const char c = text[i], n = text[i + 1];
-    const bool ends = i + 2 >= text.size() || !name_char(text[i + 2]);
-    if ((c == 'D' || c == 'A') && n >= '0' && n <= '7' && ends) {
-      const uint32_t bit = 1u << ((c == 'A' ? 8 : 0) + (n - '0'));
-      r.used |= bit;
-      if (name_written(text, i, i + 2)) r.written |= bit;
-    }
-    if (c == 'F' && !name_char(n)) {
-      r.used |= 1u << 16;
-      if (n == ',' || (n == '.' && i + 2 < text.size() && name_written(text, i, i + 3))) r.written |= 1u << 16;
-    }
+void tr_emit_instruction(const translate_insn& insn, const tr_decoded& d, const tr_site& site, std::string& out,
+                         tr_emitted* result) {
+  *result = tr_emitted{};
+  const uint8_t written = (uint8_t)(tr_flags_of(d).def & site.live);
+  std::string body;
+  emitter e{body, insn, d, site, *result, written};
+  emit_body(e);
+  // Whether the text names the condition codes.
+  for (size_t at = body.find('F'); at != std::string::npos && !result->uses_flags; at = body.find('F', at + 1)) {
+    const auto name = [&](size_t i) {
+      const char c = body[i];
+      return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    };
+    result->uses_flags = (at == 0 || !name(at - 1)) && (at + 1 >= body.size() || !name(at + 1));
   }
-  return r;
-}
-
-}  // namespace
-
-std::string translate_routine_open(const translate_context& ctx) {
-  std::string decl, save;
-  char buf[96];
-  for (int i = 0; i < 16; i++) {
-    if (!(ctx.state_used & (1u << i))) continue;
-    const char file = i < 8 ? 'd' : 'a';
-    const char name = i < 8 ? 'D' : 'A';
-    std::snprintf(buf, sizeof buf, "  uint32_t %c%d = cpu_state.%c[%d];\n", name, i & 7, file, i & 7);
-    decl += buf;
-    if (!(ctx.state_written & (1u << i))) continue;
-    std::snprintf(buf, sizeof buf, " cpu_state.%c[%d] = %c%d;", file, i & 7, name, i & 7);
-    save += buf;
+  // Braces only around a body with locals of its own.
+  bool block = false;
+  for (size_t at = 0; at < body.size() && !block;) {
+    const std::string_view l = std::string_view(body).substr(at);
+    block = l.starts_with("  uint32_t ") || l.starts_with("  const ");
+    const size_t end = body.find('\n', at);
+    at = end == std::string::npos ? body.size() : end + 1;
   }
-  if (ctx.state_used & (1u << 16)) decl += "  rc_flags F = rc_load_flags();\n";
-  if (ctx.state_written & (1u << 16)) save += " rc_store_flags(F);";
-  return decl + "  rc_counts K{};\n  [[maybe_unused]] const auto rc_save = [&] {" + save + " rc_flush(K); };\n";
-}
-
-void translate_instruction(const translate_insn& insn, translate_context& ctx, std::string& out) {
-  tr_words w;
-  w.fixed = insn.words;
-  w.address = insn.address;
-  tr_decoded d;
-  tr_decode(w, d);
-  emitter e{out, ctx, insn};
-  char head[48];
-  std::snprintf(head, sizeof head, "  { // %06X %04X\n", insn.address, insn.words[0]);
-  const size_t start = out.size();
+  char head[32];
+  std::snprintf(head, sizeof head, block ? "  { // %06X\n" : "  // %06X\n", insn.address);
   out += head;
-  emit_body(e, d);
-  out += "  }\n";
-  const state_names names = state_named(out.substr(start));
-  ctx.state_used |= names.used;
-  ctx.state_written |= names.written;
+  out += body;
+  if (block) out += "  }\n";
 }

@@ -70,3 +70,58 @@ struct tr_words {
 bool tr_decode(tr_words& w, tr_decoded& d);
 // The flow of a decoded instruction.
 uint8_t tr_flow(const tr_decoded& d);
+
+// ---- Condition codes an instruction reads and writes -------------------------
+// Bits as in the status register: X 0x10, N 0x08, Z 0x04, V 0x02, C 0x01.
+enum : uint8_t { TF_X = 0x10, TF_N = 0x08, TF_Z = 0x04, TF_V = 0x02, TF_C = 0x01, TF_NZVC = 0x0F, TF_ALL = 0x1F };
+
+struct tr_flag_effect {
+  uint8_t use;   // read, or left as they were on some path (Z of ADDX), or read by a raised exception
+  uint8_t kill;  // written on every path that goes on to the next instruction or a branch target
+  uint8_t def;   // written on some path (kill and the conditional ones)
+};
+
+// What the instruction does to the condition codes. Exits are not counted
+// here: the routine treats every exit, cpu_exception and back-edge check
+// as reading all five, cpu_set_sr as reading none.
+tr_flag_effect tr_flags_of(const tr_decoded& d);
+
+// ---- Emission of one instruction inside a routine -----------------------------
+
+// What the routine knows about an instruction's place in it.
+struct tr_site {
+  uint8_t live = TF_ALL;        // flags that a later instruction or an exit may read
+  int64_t pending_cycles = 0;   // constant cycles of the stretch before it, not yet added to the clocks
+  int64_t pending_insns = 0;    // instructions likewise
+  translate_target target = TT_EXIT;  // how its constant branch or jump target continues
+};
+
+// The routine's shared endings that an instruction's text jumps to: leave
+// (store the locals back and return), raise an exception, write the status
+// register (both after storing the locals back).
+enum : uint8_t { TAIL_EXIT = 1, TAIL_RAISE = 2, TAIL_SET_SR = 4 };
+
+struct tr_emitted {
+  bool falls = false;         // the text ends by going on to the next instruction
+  int64_t fall_cycles = 0;    // then: the stretch's counts not yet added
+  int64_t fall_insns = 0;
+  uint8_t tails = 0;          // TAIL_* jumped to
+  bool uses_flags = false;    // the text names F
+};
+
+// Appends the statements of one instruction: its operation, the flags that
+// `site.live` needs, its memory accesses in the interpreter's order (each
+// slow path seeing the clocks with the stretch so far), its exceptions and
+// its control transfer. The routine places the next instruction after it,
+// or a transfer when the text does not go on there.
+void tr_emit_instruction(const translate_insn& insn, const tr_decoded& d, const tr_site& site, std::string& out,
+                         tr_emitted* result);
+
+// Continues at `target` as `kind` says, after adding `cycles` and `insns`
+// to the clocks: leaves with pc = target (TT_EXIT), jumps to its label
+// (TT_GOTO), or makes the loop back-edge check first (TT_LOOP). Returns the
+// tails it uses.
+uint8_t tr_emit_transfer(uint32_t target, translate_target kind, int64_t cycles, int64_t insns, std::string& out);
+
+// Adds counts to the clocks (nothing when both are 0).
+void tr_emit_clock(int64_t cycles, int64_t insns, std::string& out);

@@ -37,68 +37,65 @@ uint32_t gen_sbcd(uint32_t source, uint32_t destination);
 uint32_t gen_compose_sr();
 
 // ---- Instruction accounting ---------------------------------------------------
-// A routine counts cycles and instructions in a local rc_counts and adds
-// them to cpu_cycles and cpu_instructions before every bus slow path (the
-// devices read the clock), cpu_set_sr, cpu_exception and exit.
+// A routine adds the cycles and instructions of a stretch of straight-line
+// code to cpu_cycles and cpu_instructions once, where the stretch ends (a
+// label, a branch, an exit). The memory forms below are handed the counts
+// of the stretch so far, the current instruction included, and add them
+// around a bus slow path only: the devices read the clock. The same is
+// done before cpu_set_sr and cpu_exception.
 
-struct rc_counts {
-  int64_t cycles;
-  uint64_t instructions;
-};
-
-// One instruction of `cycles` cycles.
-[[gnu::always_inline]] inline void rc_count(rc_counts& k, int64_t cycles) {
-  k.cycles += cycles;
-  k.instructions += 1;
-}
-
-[[gnu::always_inline]] inline void rc_flush(rc_counts& k) {
-  cpu_cycles += k.cycles;
-  cpu_instructions += k.instructions;
-  k.cycles = 0;
-  k.instructions = 0;
+[[gnu::always_inline]] inline void rc_clock(int64_t cycles, int64_t instructions) {
+  cpu_cycles += cycles;
+  cpu_instructions += (uint64_t)instructions;
 }
 
 // ---- Memory: the page table entry is looked up for every access -------------
+// c and n: the counts of the stretch so far (see above).
 
-[[gnu::always_inline]] inline uint32_t rc_read8(rc_counts& k, uint32_t a) {
+[[gnu::always_inline]] inline uint32_t rc_read8(uint32_t a, int64_t c, int64_t n) {
   const uint8_t* p = read_pages[(a >> 16) & 0xFF];
   if (__builtin_expect(p != nullptr, 1)) return p[a & 0xFFFF];
-  rc_flush(k);
-  return bus_read8_slow(a & 0xFFFFFF);
+  rc_clock(c, n);
+  const uint32_t v = bus_read8_slow(a & 0xFFFFFF);
+  rc_clock(-c, -n);
+  return v;
 }
 
-[[gnu::always_inline]] inline uint32_t rc_read16(rc_counts& k, uint32_t a) {
+[[gnu::always_inline]] inline uint32_t rc_read16(uint32_t a, int64_t c, int64_t n) {
   const uint8_t* p = read_pages[(a >> 16) & 0xFF];
   if (__builtin_expect(p != nullptr, 1)) return bus_load_be16(p + (a & 0xFFFE));
-  rc_flush(k);
-  return bus_read16_slow(a & 0xFFFFFE);
+  rc_clock(c, n);
+  const uint32_t v = bus_read16_slow(a & 0xFFFFFE);
+  rc_clock(-c, -n);
+  return v;
 }
 
 // High word first; the second word is looked up in its own page. When both
-// words lie in one mapped page that is one lookup and one host access.
-[[gnu::always_inline]] inline uint32_t rc_read32(rc_counts& k, uint32_t a) {
-  if (__builtin_expect((a & 0xFFFE) != 0xFFFE, 1)) {
-    const uint8_t* p = read_pages[(a >> 16) & 0xFF];
-    if (__builtin_expect(p != nullptr, 1)) {
-      uint32_t v;
-      std::memcpy(&v, p + (a & 0xFFFE), 4);
-      if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
-      return v;
-    }
+// words lie in one mapped page that is one lookup and one host access;
+// otherwise the generated helper makes the two word accesses.
+[[gnu::always_inline]] inline uint32_t rc_read32(uint32_t a, int64_t c, int64_t n) {
+  const uint8_t* p = read_pages[(a >> 16) & 0xFF];
+  if (__builtin_expect(p != nullptr && (a & 0xFFFE) != 0xFFFE, 1)) {
+    uint32_t v;
+    std::memcpy(&v, p + (a & 0xFFFE), 4);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    return v;
   }
-  const uint32_t high = rc_read16(k, a);
-  return high << 16 | rc_read16(k, a + 2);
+  rc_clock(c, n);
+  const uint32_t v = gen_read32(a);
+  rc_clock(-c, -n);
+  return v;
 }
 
-[[gnu::always_inline]] inline void rc_write8(rc_counts& k, uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void rc_write8(uint32_t a, uint32_t v, int64_t c, int64_t n) {
   uint8_t* p = write_pages[(a >> 16) & 0xFF];
   if (__builtin_expect(p != nullptr, 1)) {
     p[a & 0xFFFF] = (uint8_t)v;
     return;
   }
-  rc_flush(k);
+  rc_clock(c, n);
   bus_write8_slow(a & 0xFFFFFF, v & 0xFF);
+  rc_clock(-c, -n);
 }
 
 // Word stores go through a 16-bit type (the offset is always even, and
@@ -107,7 +104,7 @@ struct rc_counts {
 typedef uint16_t rc_page_word;
 typedef uint32_t __attribute__((aligned(2))) rc_page_long;
 
-[[gnu::always_inline]] inline void rc_write16(rc_counts& k, uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void rc_write16(uint32_t a, uint32_t v, int64_t c, int64_t n) {
   uint8_t* p = write_pages[(a >> 16) & 0xFF];
   if (__builtin_expect(p != nullptr, 1)) {
     uint16_t w = (uint16_t)v;
@@ -115,33 +112,36 @@ typedef uint32_t __attribute__((aligned(2))) rc_page_long;
     *reinterpret_cast<rc_page_word*>(p + (a & 0xFFFE)) = w;
     return;
   }
-  rc_flush(k);
+  rc_clock(c, n);
   bus_write16_slow(a & 0xFFFFFE, v & 0xFFFF);
+  rc_clock(-c, -n);
 }
 
 // Both words in one mapped page: one host store of the long.
 [[gnu::always_inline]] inline bool rc_write32_mapped(uint32_t a, uint32_t v) {
-  if (__builtin_expect((a & 0xFFFE) == 0xFFFE, 0)) return false;
   uint8_t* p = write_pages[(a >> 16) & 0xFF];
-  if (__builtin_expect(p == nullptr, 0)) return false;
+  if (__builtin_expect(p == nullptr || (a & 0xFFFE) == 0xFFFE, 0)) return false;
   if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
   *reinterpret_cast<rc_page_long*>(p + (a & 0xFFFE)) = v;
   return true;
 }
 
 // High word first.
-[[gnu::always_inline]] inline void rc_write32(rc_counts& k, uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void rc_write32(uint32_t a, uint32_t v, int64_t c, int64_t n) {
   if (rc_write32_mapped(a, v)) return;
-  rc_write16(k, a, v >> 16);
-  rc_write16(k, a + 2, v & 0xFFFF);
+  rc_clock(c, n);
+  gen_write32(a, v);
+  rc_clock(-c, -n);
 }
 
 // Long write to a predecremented address register: low word first, at the
 // higher address.
-[[gnu::always_inline]] inline void rc_write32_pd(rc_counts& k, uint32_t a, uint32_t v) {
+[[gnu::always_inline]] inline void rc_write32_pd(uint32_t a, uint32_t v, int64_t c, int64_t n) {
   if (rc_write32_mapped(a, v)) return;
-  rc_write16(k, a + 2, v & 0xFFFF);
-  rc_write16(k, a, v >> 16);
+  rc_clock(c, n);
+  gen_write16(a + 2, v & 0xFFFF);
+  gen_write16(a, v >> 16);
+  rc_clock(-c, -n);
 }
 
 // ---- Registers and sizes (SZ in bytes: 1, 2, 4) ---------------------------
@@ -168,29 +168,37 @@ template <int SZ>
 }
 
 // ---- Condition codes ---------------------------------------------------------
-// A routine keeps X N Z V C in a local rc_flags (loaded at entry, stored back
-// before every exit, cpu_set_sr and cpu_exception), each 0 or 1.
+// A routine keeps X N Z V C in a local rc_flags, each 0 or 1: it loads those
+// that its code may read before writing them and stores back those that it
+// may write, before every exit, cpu_set_sr and cpu_exception. A mask names
+// flags as the status register does: X 0x10, N 8, Z 4, V 2, C 1.
 
 struct rc_flags {
   uint8_t x, n, z, v, c;
 };
 
-[[gnu::always_inline]] inline rc_flags rc_load_flags() {
+[[gnu::always_inline]] inline rc_flags rc_load_flags(uint32_t mask) {
   const cpu_state_t& s = cpu_state;
-  return rc_flags{s.flag_x, s.flag_n, s.flag_z, s.flag_v, s.flag_c};
+  rc_flags f{};
+  if (mask & 0x10) f.x = s.flag_x;
+  if (mask & 0x08) f.n = s.flag_n;
+  if (mask & 0x04) f.z = s.flag_z;
+  if (mask & 0x02) f.v = s.flag_v;
+  if (mask & 0x01) f.c = s.flag_c;
+  return f;
 }
 
-[[gnu::always_inline]] inline void rc_store_flags(const rc_flags& f) {
-  cpu_state.flag_x = f.x;
-  cpu_state.flag_n = f.n;
-  cpu_state.flag_z = f.z;
-  cpu_state.flag_v = f.v;
-  cpu_state.flag_c = f.c;
+[[gnu::always_inline]] inline void rc_store_flags(const rc_flags& f, uint32_t mask) {
+  if (mask & 0x10) cpu_state.flag_x = f.x;
+  if (mask & 0x08) cpu_state.flag_n = f.n;
+  if (mask & 0x04) cpu_state.flag_z = f.z;
+  if (mask & 0x02) cpu_state.flag_v = f.v;
+  if (mask & 0x01) cpu_state.flag_c = f.c;
 }
 
 // N and Z from a value, V and C cleared (moves, logic, MULU, MULS).
 template <int SZ>
-[[gnu::always_inline]] inline void rc_flags_logic(rc_flags& f, uint32_t r) {
+[[gnu::always_inline]] inline void rc_logic(rc_flags& f, uint32_t r) {
   f.n = rc_msb<SZ>(r);
   f.z = (r & rc_mask<SZ>()) == 0;
   f.v = 0;
@@ -379,12 +387,12 @@ inline uint32_t rc_shift(rc_flags& f, uint32_t v, uint32_t n) {
 
 [[gnu::always_inline]] inline void rc_mulu(rc_flags& f, uint32_t& d, uint32_t s) {
   d = (d & 0xFFFF) * (s & 0xFFFF);
-  rc_flags_logic<4>(f, d);
+  rc_logic<4>(f, d);
 }
 
 [[gnu::always_inline]] inline void rc_muls(rc_flags& f, uint32_t& d, uint32_t s) {
   d = (uint32_t)((int32_t)(int16_t)d * (int32_t)(int16_t)s);
-  rc_flags_logic<4>(f, d);
+  rc_logic<4>(f, d);
 }
 
 // Divisor non-zero. A quotient that does not fit sets V alone.
@@ -395,7 +403,7 @@ inline void rc_divu(rc_flags& f, uint32_t& d, uint32_t s) {
     return;
   }
   d = (d % s) << 16 | q;
-  rc_flags_logic<2>(f, q);
+  rc_logic<2>(f, q);
 }
 
 // 0x80000000 / -1 gives 0 with Z set.
@@ -404,7 +412,7 @@ inline void rc_divs(rc_flags& f, uint32_t& d, uint32_t s) {
   const int32_t divisor = (int16_t)s;
   if (dividend == INT32_MIN && divisor == -1) {
     d = 0;
-    rc_flags_logic<2>(f, 0);
+    rc_logic<2>(f, 0);
     return;
   }
   const int32_t q = dividend / divisor;
@@ -413,7 +421,7 @@ inline void rc_divs(rc_flags& f, uint32_t& d, uint32_t s) {
     return;
   }
   d = ((uint32_t)(dividend % divisor) & 0xFFFF) << 16 | ((uint32_t)q & 0xFFFF);
-  rc_flags_logic<2>(f, (uint32_t)q);
+  rc_logic<2>(f, (uint32_t)q);
 }
 
 // NBCD: 0 - d - X in decimal. Answers false when nothing is to be written

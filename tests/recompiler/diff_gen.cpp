@@ -7,7 +7,6 @@
 //   diff_gen OUT_DIR CASES PARTS SEED
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <vector>
 #include "cpu68k/interp68k_internal.h"
@@ -67,17 +66,7 @@ sequence make_sequence(diff_random& rng, size_t first_row) {
     s.words.resize(at + insn.length / 2);
     s.insns.push_back(insn);
     if (privileged(op)) s.supervisor = true;
-    // After a call the code goes on: its RTS may return there.
-    if (insn.flow != TF_NEXT && insn.flow != TF_COND && insn.flow != TF_CALL) break;
-  }
-  // A call inside the sequence and a return at its end: the return comes
-  // back into the routine when it pops the call's own return address.
-  const translate_insn& last = s.insns.back();
-  if ((last.flow == TF_NEXT || last.flow == TF_COND || last.flow == TF_CALL) && s.insns.size() > 1 && (rng.next() & 1)) {
-    s.words.push_back(0x4E75);
-    translate_insn rts;
-    if (!translate_decode(last.next(), read_words, &s, &rts)) std::abort();
-    s.insns.push_back(rts);
+    if (insn.flow != TF_NEXT && insn.flow != TF_COND) break;
   }
   // Half of the word-displacement branches go to an instruction of the
   // sequence: forward ones continue inside, the others make a loop.
@@ -92,66 +81,10 @@ sequence make_sequence(diff_random& rng, size_t first_row) {
   return s;
 }
 
-struct routine_text {
-  const sequence* seq;
-  std::set<uint32_t> labels;
-};
-
-translate_target kind_of(void* user, uint32_t from, uint32_t target) {
-  routine_text* r = static_cast<routine_text*>(user);
-  for (const translate_insn& i : r->seq->insns) {
-    if (i.address != target) continue;
-    r->labels.insert(target);
-    return target <= from ? TT_LOOP : TT_GOTO;
-  }
-  return TT_EXIT;
-}
-
 std::string routine_source(const sequence& s, const std::string& name) {
-  routine_text rt{&s, {}};
-  translate_context ctx{kind_of, &rt};
-  // Return addresses of calls that lie in the routine, for the return switch.
-  std::vector<uint32_t> returns;
-  bool has_rts = false;
-  for (const translate_insn& i : s.insns) {
-    if (i.words[0] == 0x4E75) has_rts = true;
-    if (i.flow != TF_CALL && i.flow != TF_CALL_COMPUTED) continue;
-    for (const translate_insn& j : s.insns)
-      if (j.address == i.next()) returns.push_back(j.address);
-  }
-  if (has_rts) ctx.return_label = "R_return";
-  else returns.clear();
-  std::vector<std::string> bodies;
-  for (const translate_insn& insn : s.insns) {
-    std::string text;
-    translate_instruction(insn, ctx, text);
-    bodies.push_back(text);
-  }
-  char buf[128];
-  if (has_rts)
-    for (uint32_t r : returns) rt.labels.insert(r);
-  std::string out = "static void " + name + "() {\n";
-  if (has_rts) out += "  uint32_t ret = 0;\n";
-  out += translate_routine_open(ctx);
-  std::snprintf(buf, sizeof buf, "  if (cpu_state.pc != 0x%06Xu) fatal_bad_entry(cpu_state.pc);\n", s.address);
-  out += buf;
-  for (size_t k = 0; k < s.insns.size(); k++) {
-    if (rt.labels.count(s.insns[k].address)) out += translate_label(s.insns[k].address) + ":\n";
-    out += bodies[k];
-  }
-  const translate_insn& last = s.insns.back();
-  if (last.flow == TF_NEXT || last.flow == TF_COND) translate_emit_transfer(last.address, last.next(), TT_EXIT, out);
-  if (has_rts) {
-    out += "R_return:\n  switch (ret) {\n";
-    for (uint32_t r : returns) {
-      std::snprintf(buf, sizeof buf, "    case 0x%06Xu: goto %s;\n", r, translate_label(r).c_str());
-      out += buf;
-    }
-    out += "    default: break;\n  }\n";
-    translate_emit_exit_computed("ret", out);
-  }
-  out += "}\n\n";
-  return out;
+  std::vector<const translate_insn*> insns;
+  for (const translate_insn& i : s.insns) insns.push_back(&i);
+  return translate_routine(name, insns, {s.address}) + "\n";
 }
 
 bool write_file(const std::string& path, const std::string& text) {

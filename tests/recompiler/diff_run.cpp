@@ -106,8 +106,8 @@ native_result run_native(const diff_case& c, const machine& start) {
   cpu_state.flag_v = (start.sr >> 1) & 1;
   cpu_state.flag_c = start.sr & 1;
   cpu_cycles = 0;
-  // 0: every loop back-edge and inner return leaves after one pass; the
-  // others let loops and returns inside the routine go round a while.
+  // 0: every loop back-edge leaves after one pass; the others let loops
+  // inside the routine go round a while.
   cpu_cycle_target = start.target;
   cpu_instructions = 0;
   c.routine();
