@@ -148,9 +148,12 @@ int main(int argc, char** argv) {
     sequence s;
     s.address = translate_cycle_code;
     s.words.assign(row.code, row.code + row.words);
-    translate_insn insn;
-    if (!translate_decode(s.address, read_words, &s, &insn)) return 1;
-    s.insns.push_back(insn);
+    for (uint32_t at = s.address; at < s.address + 2 * row.words;) {
+      translate_insn insn;
+      if (!translate_decode(at, read_words, &s, &insn)) return 1;
+      s.insns.push_back(insn);
+      at = insn.next();
+    }
     const std::string name = "cycle_routine_" + std::to_string(r++);
     rows += routine_source(s, name);
     row_table += "    " + name + ",\n";

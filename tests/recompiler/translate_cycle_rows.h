@@ -1,6 +1,8 @@
 // The cycle rules of recompiled routines as a table: each row is one
 // instruction, translated at build time by the differential test's
-// generator into a routine of its own, then run from the given state.
+// generator into a routine of its own (with any instructions that follow
+// it in the row), then run from the given state; exactly one instruction
+// runs.
 #pragma once
 #include <cstdint>
 
@@ -52,6 +54,10 @@ inline const translate_cycle_row translate_cycle_rows[] = {
     {"MOVEM.L (A7)+ to eight registers", {0x4CDF, 0x00FF}, 2, 0, 0, 0x2000, 0, 76},
     {"BSR.W", {0x6100, 0x0100}, 2, 0, 0, 0x2000, 0, 18},
     {"JSR (xxx).L", {0x4EB9, 0x0000, 0x2000}, 3, 0, 0, 0x2000, 0, 20},
+    // A call into the routine's own code still leaves it: the dispatcher
+    // runs the callee (after any interrupt that is due).
+    {"BSR.W to an instruction of the routine", {0x6100, 0x0002, 0x4E71, 0x4E71}, 4, 0, 0, 0x2000, 0, 18},
+    {"JSR (d16,PC) to an instruction of the routine", {0x4EBA, 0x0002, 0x4E71, 0x4E71}, 4, 0, 0, 0x2000, 0, 18},
     {"JMP (A0)", {0x4ED0}, 1, 0, 0, 0x2000, 0, 8},
     {"RTS", {0x4E75}, 1, 0, 0, 0x2000, 0, 16},
     {"RTE", {0x4E73}, 1, 0, 0, 0x2000, 0x2000, 20},
