@@ -8,42 +8,34 @@ const char* translate_helpers_source() {
   return R"SRC(// Generated helpers of the recompiled routines. Written by the recompiler; do not edit.
 #include "exec/recompiled.h"
 
-uint32_t gen_read16(uint32_t address) {
-  const uint8_t* page = read_pages[(address >> 16) & 0xFF];
-  if (page) return (uint32_t)page[address & 0xFFFE] << 8 | page[(address & 0xFFFE) + 1];
-  return bus_read16_slow(address & 0xFFFFFE);
-}
+// No helper calls another: each memory helper makes its word accesses
+// with the routines' own inline forms (exec/recompiled.h), counting
+// nothing (a routine adds its counts around the call), so a helper and
+// the inline form it stands for cannot differ.
+uint32_t gen_read16(uint32_t address) { return rc_read16(address, 0, 0); }
 
-void gen_write16(uint32_t address, uint32_t word) {
-  uint8_t* page = write_pages[(address >> 16) & 0xFF];
-  if (page) {
-    page[address & 0xFFFE] = (uint8_t)(word >> 8);
-    page[(address & 0xFFFE) + 1] = (uint8_t)word;
-    return;
-  }
-  bus_write16_slow(address & 0xFFFFFE, word & 0xFFFF);
-}
+void gen_write16(uint32_t address, uint32_t word) { rc_write16(address, word, 0, 0); }
 
 uint32_t gen_read32(uint32_t address) {
-  const uint32_t high = gen_read16(address);
-  return high << 16 | gen_read16(address + 2);
+  const uint32_t high = rc_read16(address, 0, 0);
+  return high << 16 | rc_read16(address + 2, 0, 0);
 }
 
 void gen_write32(uint32_t address, uint32_t value) {
-  gen_write16(address, value >> 16);
-  gen_write16(address + 2, value & 0xFFFF);
+  rc_write16(address, value >> 16, 0, 0);
+  rc_write16(address + 2, value & 0xFFFF, 0, 0);
 }
 
 void gen_push32(uint32_t value) {
   const uint32_t old = cpu_state.a[7];
   cpu_state.a[7] = old - 4;
-  gen_write16(old - 4, value >> 16);
-  gen_write16(old - 2, value & 0xFFFF);
+  rc_write16(old - 4, value >> 16, 0, 0);
+  rc_write16(old - 2, value & 0xFFFF, 0, 0);
 }
 
 uint32_t gen_pop32() {
-  const uint32_t high = gen_read16(cpu_state.a[7]);
-  const uint32_t low = gen_read16(cpu_state.a[7] + 2);
+  const uint32_t high = rc_read16(cpu_state.a[7], 0, 0);
+  const uint32_t low = rc_read16(cpu_state.a[7] + 2, 0, 0);
   cpu_state.a[7] += 4;
   return high << 16 | low;
 }
@@ -61,7 +53,7 @@ void gen_push_return(uint32_t address) {
   } else {
     bus_write16_slow(high & 0xFFFFFE, (address >> 16) & 0xFFFF);
   }
-  gen_write16(old - 2, address & 0xFFFF);
+  rc_write16(old - 2, address & 0xFFFF, 0, 0);
 }
 
 // Z is only ever cleared; C and X always agree.

@@ -93,7 +93,8 @@ routine_flow flow_of(const std::vector<const translate_insn*>& insns, const std:
     w.address = i.address;
     tr_decode(w, f.decoded[k]);
     if (falls_through(i)) f.next[k] = index_of(i.next());
-    if (branches(i)) f.target[k] = index_of(i.target);
+    const bool never = f.decoded[k].op == O_DBCC && f.decoded[k].cond == 0;  // DBT goes on
+    if (branches(i) && !never) f.target[k] = index_of(i.target);
     if (f.target[k] >= 0) {
       f.kind[k] = i.target <= i.address ? TT_LOOP : TT_GOTO;
       f.label[f.target[k]] = true;
