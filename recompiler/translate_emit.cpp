@@ -4,6 +4,7 @@
 // the routine's locals: D0-D7 and A0-A7 (the registers) and F (the
 // condition codes, rc_flags); they leave through the routine's shared
 // endings (rc_exit, rc_raise, rc_set_sr), which store the locals back.
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
@@ -89,15 +90,28 @@ std::string reg_plus(const char* file, unsigned r, uint32_t offset) {
   return buf;
 }
 
-// The address of a memory operand as an expression of the registers after
-// the step of -(An) (emitted here); the step of (An)+ is left to the
+// Whether an expression names a register ("A7", not "A70").
+bool mentions(const std::string& expression, char file, unsigned r) {
+  for (size_t at = expression.find(file); at != std::string::npos; at = expression.find(file, at + 1)) {
+    const bool starts = at == 0 || !(std::isalnum((unsigned char)expression[at - 1]) || expression[at - 1] == '_');
+    const bool ends = at + 2 >= expression.size() || !std::isalnum((unsigned char)expression[at + 2]);
+    if (starts && at + 1 < expression.size() && expression[at + 1] == (char)('0' + r) && ends) return true;
+  }
+  return false;
+}
+
+// The address of a memory operand as an expression of the registers. The
+// step of -(An) comes first: folded into the expression ("A7 -= 2") when
+// the address is used once (`once`) and `value`, evaluated beside it,
+// does not name An; else emitted here. The step of (An)+ is left to the
 // caller, after the access (post_step), since the address is An's value
 // before it.
-std::string address_of(emitter& e, const tr_operand& o) {
+std::string address_of(emitter& e, const tr_operand& o, bool once = false, const std::string& value = "") {
   const unsigned r = o.reg;
   switch (o.mode) {
     case M_AI: case M_PI: return reg_plus("A", r, 0);
     case M_PD:
+      if (once && !mentions(value, 'A', r)) return text("A%u -= %d", r, step_of(o));
       e.line("A%u -= %d;", r, step_of(o));
       return reg_plus("A", r, 0);
     case M_DI: return reg_plus("A", r, sext16(o.ext));
@@ -114,12 +128,17 @@ void post_step(emitter& e, const tr_operand& o) {
 }
 
 // An address that later steps of the instruction must not see change: in
-// a local when it names a register the instruction may change first.
+// a local when it names a register (that the instruction may change first).
 std::string stable_address(emitter& e, const tr_operand& o, const char* var) {
   std::string a = address_of(e, o);
   if (o.mode == M_AW || o.mode == M_AL || o.mode == M_PCDI) return a;
   e.line("uint32_t %s = %s;", var, a.c_str());
   return var;
+}
+
+// A value's expression cut to the operand size, unless it is a long.
+std::string sized(const std::string& value, int size) {
+  return size == 4 ? value : text("(%s) & %s", value.c_str(), mask_of(size));
 }
 
 const char* read_fn(int size) { return size == 1 ? "rc_read8" : size == 2 ? "rc_read16" : "rc_read32"; }
@@ -140,7 +159,7 @@ std::string read_operand(emitter& e, const tr_operand& o, const char* var, bool 
       return buf;
     case M_IMM: return hex(o.value);
     default: {
-      const std::string a = address_of(e, o);
+      const std::string a = address_of(e, o, true);
       if (var) e.line("uint32_t %s = %s(%s, %s);", var, read_fn(o.size), a.c_str(), e.clock().c_str());
       else e.line("%s(%s, %s);", read_fn(o.size), a.c_str(), e.clock().c_str());
       post_step(e, o);
@@ -158,22 +177,23 @@ void write_operand(emitter& e, const tr_operand& o, const std::string& value) {
       return;
     case M_AN: e.line("A%u = %s;", o.reg, value.c_str()); return;
     default: {
-      const std::string a = address_of(e, o);
+      const std::string a = address_of(e, o, true, value);
       e.line("%s(%s, %s, %s);", write_fn(o.size), a.c_str(), value.c_str(), e.clock().c_str());
       post_step(e, o);
     }
   }
 }
 
-// Read-modify-write: the address is formed once, read once, written once
-// (rmw_write), with the step of (An)+ after both.
+// Read-modify-write: the address is formed once (its registers do not
+// change between the two accesses), read once, written once (rmw_write),
+// with the step of (An)+ after both.
 struct rmw {
   std::string address;
 };
 
 std::string rmw_read(emitter& e, const tr_operand& o, const char* var, rmw& r) {
   if (o.mode == M_DN) return read_operand(e, o, var, true);
-  r.address = stable_address(e, o, "da");
+  r.address = address_of(e, o);
   e.line("uint32_t %s = %s(%s, %s);", var, read_fn(o.size), r.address.c_str(), e.clock().c_str());
   return var;
 }
@@ -260,12 +280,25 @@ void emit_move(emitter& e) {
   if (keep) e.line("uint32_t s = %s;", read.c_str());
   const std::string s = keep ? text("s") : read;
   if (sz == 4 && d.dst.mode == M_PD) {
-    e.line("A%u -= 4;", d.dst.reg);
-    e.line("rc_write32_pd(A%u, %s, %s);", d.dst.reg, s.c_str(), e.clock().c_str());
+    e.line("rc_write32_pd(%s, %s, %s);", address_of(e, d.dst, true, s).c_str(), s.c_str(), e.clock().c_str());
   } else {
     write_operand(e, d.dst, s);
   }
   logic_flags(e, sz, s);
+}
+
+// The result of a read-modify-write into its destination; with the flags
+// of a logical result when `logic_size` is non-zero (from the register, or
+// a local for memory).
+void rmw_result(emitter& e, const tr_operand& o, const std::string& value, const rmw& m, int logic_size) {
+  if (logic_size && o.mode != M_DN) {
+    e.line("uint32_t r = %s;", value.c_str());
+    e.line("rc_logic<%d>(F, r);", logic_size);
+    rmw_write(e, o, "r", m);
+    return;
+  }
+  rmw_write(e, o, value, m);
+  if (logic_size) e.line("rc_logic<%d>(F, D%u);", logic_size, o.reg);
 }
 
 void emit_binary(emitter& e) {
@@ -274,24 +307,16 @@ void emit_binary(emitter& e) {
   std::string s = read_operand(e, d.src, "s", true);
   rmw m;
   const std::string dv = rmw_read(e, d.dst, "d", m);
-  const char* mask = mask_of(sz);
-  std::string r;
-  char buf[160];
   const bool live = e.flags();
-  switch (d.op) {
-    case O_ADD: case O_SUB:
-      if (live) std::snprintf(buf, sizeof buf, "rc_%s<%d>(F, %s, %s)", d.op == O_ADD ? "add" : "sub", sz, s.c_str(),
-                              dv.c_str());
-      else std::snprintf(buf, sizeof buf, "(%s %c %s) & %s", dv.c_str(), d.op == O_ADD ? '+' : '-', s.c_str(), mask);
-      break;
-    default: {
-      const char op = d.op == O_AND ? '&' : d.op == O_OR ? '|' : '^';
-      std::snprintf(buf, sizeof buf, "(%s %c %s) & %s", dv.c_str(), op, s.c_str(), mask);
-    }
+  if (d.op == O_ADD || d.op == O_SUB) {
+    const char* name = d.op == O_ADD ? "add" : "sub";
+    if (live) rmw_result(e, d.dst, text("rc_%s<%d>(F, %s, %s)", name, sz, s.c_str(), dv.c_str()), m, 0);
+    else rmw_result(e, d.dst, sized(text("%s %c %s", dv.c_str(), d.op == O_ADD ? '+' : '-', s.c_str()), sz), m, 0);
+    return;
   }
-  e.line("uint32_t r = %s;", buf);
-  if (live && d.op != O_ADD && d.op != O_SUB) e.line("rc_logic<%d>(F, r);", sz);
-  rmw_write(e, d.dst, "r", m);
+  // Both operands are zero-extended, so the result is too.
+  const char op = d.op == O_AND ? '&' : d.op == O_OR ? '|' : '^';
+  rmw_result(e, d.dst, text("%s %c %s", dv.c_str(), op, s.c_str()), m, live ? sz : 0);
 }
 
 // ADDX, SUBX, ABCD, SBCD in both forms.
@@ -331,22 +356,16 @@ void emit_unary(emitter& e) {
   const bool live = e.flags();
   switch (d.op) {
     case O_NEG:
-      if (live) e.line("uint32_t r = rc_sub<%d>(F, %s, 0);", sz, dv.c_str());
-      else e.line("uint32_t r = (0 - %s) & %s;", dv.c_str(), mask_of(sz));
+      if (live) rmw_result(e, d.dst, text("rc_sub<%d>(F, %s, 0)", sz, dv.c_str()), m, 0);
+      else rmw_result(e, d.dst, sized(text("0 - %s", dv.c_str()), sz), m, 0);
       break;
-    case O_NEGX:
-      e.line("uint32_t r = rc_subx<%d>(F, %s, 0);", sz, dv.c_str());
-      break;
-    case O_NOT:
-      e.line("uint32_t r = ~%s & %s;", dv.c_str(), mask_of(sz));
-      if (live) e.line("rc_logic<%d>(F, r);", sz);
-      break;
+    case O_NEGX: rmw_result(e, d.dst, text("rc_subx<%d>(F, %s, 0)", sz, dv.c_str()), m, 0); break;
+    case O_NOT: rmw_result(e, d.dst, sized(text("~%s", dv.c_str()), sz), m, live ? sz : 0); break;
     default:  // TAS: flags from the byte as read, always written back
       if (live) e.line("rc_logic<1>(F, %s);", dv.c_str());
-      e.line("uint32_t r = %s | 0x80u;", dv.c_str());
+      rmw_result(e, d.dst, text("%s | 0x80u", dv.c_str()), m, 0);
       break;
   }
-  rmw_write(e, d.dst, "r", m);
 }
 
 void emit_movem(emitter& e) {
@@ -356,16 +375,16 @@ void emit_movem(emitter& e) {
   const std::string c = e.clock();
   char name[24];
   if (d.op == O_MOVEM_R2M && d.src.mode == M_PD) {
-    // Reversed mask, An stored with its value from before the instruction.
-    e.line("uint32_t ma = A%u;", r);
+    // Reversed mask, An stored with its value from before the instruction
+    // (it changes after the writes).
+    uint32_t off = 0;
     for (int i = 0; i < 16; i++) {
       if (!(d.list & (1u << i))) continue;
       reg_name(15 - i, name);
-      e.line("ma -= %d;", sz);
-      if (sz == 2) e.line("rc_write16(ma, %s, %s);", name, c.c_str());
-      else e.line("rc_write32_pd(ma, %s, %s);", name, c.c_str());
+      off += sz;
+      e.line("%s(A%u - %uu, %s, %s);", sz == 2 ? "rc_write16" : "rc_write32_pd", r, off, name, c.c_str());
     }
-    e.line("A%u = ma;", r);
+    e.line("A%u -= %u;", r, off);
     return;
   }
   if (d.op == O_MOVEM_R2M) {
@@ -449,8 +468,12 @@ void emit_shift(emitter& e) {
 }
 
 void push_long(emitter& e, const std::string& value) {
-  e.line("A7 -= 4;");
-  e.line("rc_write32(A7, %s, %s);", value.c_str(), e.clock().c_str());
+  if (mentions(value, 'A', 7)) {
+    e.line("A7 -= 4;");
+    e.line("rc_write32(A7, %s, %s);", value.c_str(), e.clock().c_str());
+  } else {
+    e.line("rc_write32(A7 -= 4, %s, %s);", value.c_str(), e.clock().c_str());
+  }
 }
 
 void emit_body(emitter& e) {
@@ -795,9 +818,7 @@ void tr_emit_instruction(const translate_insn& insn, const tr_decoded& d, const 
     const size_t end = body.find('\n', at);
     at = end == std::string::npos ? body.size() : end + 1;
   }
-  char head[32];
-  std::snprintf(head, sizeof head, block ? "  { // %06X\n" : "  // %06X\n", insn.address);
-  out += head;
+  if (block) out += "  {\n";
   out += body;
   if (block) out += "  }\n";
 }

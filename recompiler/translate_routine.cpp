@@ -211,7 +211,10 @@ std::string translate_routine(const std::string& name, const std::vector<const t
     if (n && entries[0] != insns[0]->address) out += "  goto " + translate_label(entries[0]) + ";\n";
   } else {
     out += "  switch (entry) {\n";
-    for (uint32_t e : entries) out += "    case 0x" + hex6(e) + "u: goto " + translate_label(e) + ";\n";
+    for (uint32_t e : entries) {
+      std::snprintf(buf, sizeof buf, "    case 0x%Xu: goto L_%06X;\n", e, e);
+      out += buf;
+    }
     out += "    default: fatal_bad_entry(entry);\n  }\n";
   }
   out += body;
