@@ -10,11 +10,12 @@ class opnb_interface;
 //   0x00       x-------  1: dump (stop) the channels below, 0: key them on
 //              --xxxxxx  channels 5..0
 //   0x01       --xxxxxx  total level (63 = loudest, 0 = silent after reset)
-//   0x08-0x0D  x-------  left on
+//   0x08-0x0D  x-------  left on                  (0xDF after reset)
 //              -x------  right on
 //              ---xxxxx  channel level (31 = loudest)
 //   0x10-0x15 / 0x18-0x1D  start address low / high, 256-byte units
 //   0x20-0x25 / 0x28-0x2D  end address low / high, 256-byte units (inclusive)
+// A channel decodes on every third sample from reset (2, 5, 8, ...).
 struct opnb_adpcm_a_regs {
   uint8_t r[0x30] = {};
 
@@ -23,7 +24,8 @@ struct opnb_adpcm_a_regs {
   bool right(uint32_t ch) const { return (r[8 + ch] & 0x40) != 0; }
   uint32_t level(uint32_t ch) const { return r[8 + ch] & 31; }
   uint32_t start(uint32_t ch) const { return (r[0x10 + ch] | r[0x18 + ch] << 8) << 8; }
-  uint32_t end(uint32_t ch) const { return (r[0x20 + ch] | r[0x28 + ch] << 8) << 8 | 0xFF; }
+  // The byte after the end block, on the 20 bits the chip compares.
+  uint32_t stop_byte(uint32_t ch) const { return ((r[0x20 + ch] | r[0x28 + ch] << 8) + 1u) << 8 & 0xFFFFF; }
 };
 
 // The output of one channel for a decoder value and an attenuation in units
@@ -48,8 +50,9 @@ class opnb_adpcm_a {
  private:
   struct channel {
     bool playing = false;
+    bool clear_pending = false;  // keyed off: the value goes on the next decode sample
     uint32_t address = 0;  // nibble address
-    uint32_t end = 0;      // last nibble address
+    uint32_t stop_at = 0;  // byte address (20 bits) that ends the sample
     int32_t value = 0;     // 12-bit signed decoder value
     int32_t step = 0;      // 0..48
     int32_t out_left = 0, out_right = 0;

@@ -180,7 +180,7 @@ void opnb_chip::generate(opnb_output* out, uint32_t count) {
     fm_.generate(fm_channel_mask, left, right);
     left >>= 1;  // 14-bit operators reach the output at half scale
     right >>= 1;
-    bool decode = nibble_phase_ == 0;
+    bool decode = nibble_phase_ == opnb_adpcm_a::samples_per_nibble - 1;
     if (++nibble_phase_ == opnb_adpcm_a::samples_per_nibble) nibble_phase_ = 0;
     end_flags_ |= static_cast<uint8_t>(adpcm_a_.generate(intf_, decode, left, right));
     if (adpcm_b_.generate(intf_, left, right)) end_flags_ |= adpcm_b_flag;
