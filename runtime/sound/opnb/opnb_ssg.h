@@ -39,8 +39,8 @@ class opnb_ssg {
   void write(uint32_t reg, uint8_t data);
   uint8_t read(uint32_t reg) const;
 
-  // One output sample: the box average of the 4.5 ticks it covers, the sum
-  // of the three channels' levels (0..32,763).
+  // One output sample: two thirds of the mean of the 4.5 ticks it covers,
+  // each the sum of the three channels' amplitudes (0..32,764).
   int32_t generate();
 
   // For tests: the noise generator's state and one step of it.
@@ -73,6 +73,7 @@ class opnb_ssg {
   bool env_holding_ = false;
   uint32_t env_level_ = 0;     // 0..31
   bool half_tick_ = false;     // the previous sample ended halfway through a tick
+  int32_t half_level_ = 0;     // the level of that tick, heard again in this sample
   int32_t amplitude_[3] = {};  // each channel's level when its gate is open
   uint32_t gate_mask_[3] = {}; // tone and noise bits that must be high (mixer)
   // Periods in ticks as the counters compare them (0 read as 1, noise

@@ -92,14 +92,13 @@ void build_adpcm(opnb_table_set& t) {
   for (int i = 0; i < 8; i++) t.adpcm_b_factor[i] = factor[i];
 }
 
-// SSG levels as measured on the reference output convention: one channel at
-// full volume is two thirds of 16,382; the fixed volumes are every other
-// envelope step, volume 0 silent.
+// SSG amplitudes of the 32 envelope steps (0 silent .. 31 loudest); a fixed
+// volume v is step 2v + 1, volume 0 silent.
 void build_ssg(opnb_table_set& t) {
-  static const int32_t env_loud_first[32] = {10921, 9421, 7984, 6642, 5436, 4682, 4004, 3333, 2756, 2384, 2054,
-                                             1717,  1430, 1235, 1063, 889,  741,  643,  557,  467,  390,  339,
-                                             294,   246,  204,  174,  148,  118,  94,   52,   21,   0};
-  for (int i = 0; i < 32; i++) t.ssg_env_level[i] = env_loud_first[31 - i];
+  static const int32_t amplitude[32] = {0,    32,   78,   141,  178,  222,  262,  306,  369,   441,   509,
+                                        585,  701,  836,  965,  1112, 1334, 1595, 1853, 2146,  2576,  3081,
+                                        3576, 4135, 5000, 6006, 7023, 8155, 9963, 11976, 14132, 16382};
+  for (int i = 0; i < 32; i++) t.ssg_env_level[i] = amplitude[i];
   t.ssg_volume_level[0] = 0;
   for (int v = 1; v < 16; v++) t.ssg_volume_level[v] = t.ssg_env_level[2 * v + 1];
 }
