@@ -178,8 +178,6 @@ void opnb_chip::generate(opnb_output* out, uint32_t count) {
     }
     int32_t left, right;
     fm_.generate(fm_channel_mask, left, right);
-    left >>= 1;  // 14-bit operators reach the output at half scale
-    right >>= 1;
     bool decode = nibble_phase_ == opnb_adpcm_a::samples_per_nibble - 1;
     if (++nibble_phase_ == opnb_adpcm_a::samples_per_nibble) nibble_phase_ = 0;
     end_flags_ |= static_cast<uint8_t>(adpcm_a_.generate(intf_, decode, left, right));
