@@ -225,7 +225,9 @@ TEST(OpnbFm, PhaseModulationBendsThePitchByUpTo80Cents) {
     opnb_fixture f;
     f.write_a(0x22, 0x08 | 6);  // LFO on, 48 Hz
     f.write_a(0xB6, static_cast<uint8_t>(0xC0 | pms));
-    opnb_fm_voice(f, 2, 7, s4_only, 0x7FF, 5, 0x8);  // a high F-number: fine steps
+    // A high F-number for fine steps, yet low enough that the deepest
+    // offset does not wrap the 12-bit sum past the top of the range.
+    opnb_fm_voice(f, 2, 7, s4_only, 0x600, 5, 0x8);
     auto v = opnb_fixture::column(f.run(40000), 0);
     // Phase advance per sample from the distance between rising zero
     // crossings: shortest and longest cycle.
