@@ -56,7 +56,7 @@ void refresh_env_out(opnb_fm_operator& op) {
 // sweep (0x200): hold, or start the sweep again (upside down when
 // alternating, from phase 0 when not); a released note ends silent.
 void ssg_check(opnb_fm_operator& op) {
-  if (!op.regs.ssg_on() || op.att < ssg_floor_att) return;
+  if (op.att < ssg_floor_att) return;
   if (op.regs.ssg_hold()) {
     op.ssg_inverted = op.regs.ssg_alternate() != op.regs.ssg_attack();
     if (op.state != opnb_eg_attack) op.att = op.ssg_inverted ? ssg_floor_att : max_att;
@@ -139,6 +139,8 @@ void opnb_fm::write(uint32_t part, uint32_t reg, uint8_t data) {
     }
     update_operator(op);
     ch.pm_group = ~0u;
+    ch.ssg_ops = false;
+    for (const opnb_fm_operator& o : ch.op) ch.ssg_ops |= o.regs.ssg_on();
     return;
   }
   switch (reg & 0xFC) {
@@ -220,6 +222,7 @@ void opnb_fm::apply_keys() {
     uint32_t changed = bits ^ keyed_[s];
     if (!changed) continue;
     keyed_[s] = static_cast<uint8_t>(bits);
+    ch_[s].idle = false;
     for (uint32_t i = 0; i < 4; i++)
       if (changed >> i & 1) key_operator(ch_[s].op[i], (bits >> i & 1) != 0);
     busy_ |= 1u << s;
@@ -241,19 +244,18 @@ void opnb_fm::clock_lfo() {
   }
 }
 
-// One envelope tick (`tick`: this sample has one): the phase moves on from a
-// finished attack and a reached sustain level first, then the rate of the
-// phase it is in applies if due.
-void opnb_fm::clock_envelope(opnb_fm_operator& op, bool tick) {
-  ssg_check(op);
-  if (!tick) return;
+// One envelope tick: the phase moves on from a finished attack and a reached
+// sustain level first, then the rate of the phase it is in applies if due
+// (`slowest_due`: the lowest rate this tick serves).
+// Inlined (as is run_channel): they run for every busy channel of every
+// sample, and a call costs them a good part of their work.
+[[gnu::always_inline]] inline void opnb_fm::tick_envelope(opnb_fm_operator& op, uint32_t slowest_due) {
   if (op.state == opnb_eg_attack && op.att == 0) op.state = opnb_eg_decay;
   if (op.state == opnb_eg_decay && op.att >= op.sl_att) op.state = opnb_eg_sustain;
-  const opnb_table_set& t = *t_;
   uint32_t r = op.rate[op.state];
-  uint32_t shift = t.eg_shift[r];
-  if (eg_counter_ & ((1u << shift) - 1)) return;
-  uint32_t inc = t.eg_inc[r][eg_counter_ >> shift & 7];
+  if (r < slowest_due) return;
+  const opnb_table_set& t = *t_;
+  uint32_t inc = t.eg_inc[r][eg_counter_ >> t.eg_shift[r] & 7];
   if (!inc) return;
   if (op.state == opnb_eg_attack) {
     // A rate of 62 or more completes an attack only at a key-on or an
@@ -270,21 +272,26 @@ void opnb_fm::clock_envelope(opnb_fm_operator& op, bool tick) {
 }
 
 // One sample of a channel; false when it is idle (nothing computed).
-bool opnb_fm::run_channel(opnb_fm_channel& ch, bool tick, int32_t& out) {
+[[gnu::always_inline]] inline bool opnb_fm::run_channel(opnb_fm_channel& ch, bool tick, int32_t& out) {
   const opnb_table_set& t = *t_;
-  if (channel_idle(ch)) return false;
+  // Only a key-on wakes an idle channel, so looking on ticks is enough.
+  if (tick) ch.idle = channel_idle(ch);
+  if (ch.idle) return false;
   opnb_fm_operator* op = ch.op;
-  for (uint32_t i = 0; i < 4; i++) clock_envelope(op[i], tick);
+  // Between envelope ticks only SSG-EG has work to do.
+  if (tick) {
+    for (uint32_t i = 0; i < 4; i++) {
+      if (op[i].regs.ssg_on()) ssg_check(op[i]);
+      tick_envelope(op[i], eg_slowest_due_);
+    }
+  } else if (ch.ssg_ops) {
+    for (uint32_t i = 0; i < 4; i++)
+      if (op[i].regs.ssg_on()) ssg_check(op[i]);
+  }
 
-  // LFO: a triangle for amplitude that starts at its maximum and falls
-  // first; for phase an offset by group of four steps.
-  uint32_t s = lfo_step_;
-  uint32_t am_wave = s < 64 ? 63 - s : s - 64;
-  static const uint32_t am_shift[4] = {31, 2, 0, 0};
-  uint32_t ams = ch.regs.ams();
-  uint32_t am = ams ? ((am_wave >> am_shift[ams]) << (ams == 3 ? 1 : 0)) << 2 : 0;
+  uint32_t am = am_[ch.regs.ams()];
   uint32_t pms = (lfo_reg_ & 8) ? ch.regs.pms() : 0;
-  uint32_t pm_key = pms ? s >> 2 : no_pm;
+  uint32_t pm_key = pms ? lfo_step_ >> 2 : no_pm;
   if (ch.pm_group != pm_key) {
     // The increments change only with the LFO group or the registers.
     ch.pm_group = pm_key;
@@ -300,13 +307,15 @@ bool opnb_fm::run_channel(opnb_fm_channel& ch, bool tick, int32_t& out) {
       op[i].pm_inc = phase_increment(t, op[i], f2 & 0xFFF);
     }
   }
-  for (uint32_t i = 0; i < 4; i++) op[i].phase += op[i].pm_inc;
 
-  // Envelope plus LFO needs no clamp: from 13 octaves of attenuation the
-  // shift leaves nothing, and the sum stays far below 32 octaves.
+  // Each operator is computed once per sample, with the phase after this
+  // sample's increment. Envelope plus LFO needs no clamp: from 13 octaves
+  // of attenuation the shift leaves nothing, and the sum stays far below
+  // 32 octaves.
   auto calc = [&](uint32_t i, int32_t mod) -> int32_t {
     uint32_t env = op[i].env_out + (am & op[i].am_mask);
-    uint32_t idx = ((op[i].phase >> (phase_shift + 10)) + static_cast<uint32_t>(mod)) & 0x3FF;
+    uint32_t phase = op[i].phase += op[i].pm_inc;
+    uint32_t idx = ((phase >> (phase_shift + 10)) + static_cast<uint32_t>(mod)) & 0x3FF;
     uint32_t a = t.sin_log[idx] + env;
     int32_t mag = t.exp_value[a & 0xFF] >> (a >> 8);
     int32_t neg = -static_cast<int32_t>(idx >> 9);  // the negative half wave: 0 or -1
@@ -365,7 +374,18 @@ void opnb_fm::generate(uint32_t mask, int32_t& left, int32_t& right) {
   clock_lfo();
   bool tick = eg_divider_ == 2;
   eg_divider_ = tick ? 0 : eg_divider_ + 1;
-  eg_counter_ += tick;
+  if (tick) {
+    // Rate r < 44 acts on ticks that are multiples of 2^(11 - r/4).
+    eg_counter_++;
+    uint32_t zeros = static_cast<uint32_t>(__builtin_ctz(eg_counter_ | 1u << 11));
+    eg_slowest_due_ = 4 * (11 - zeros);
+  }
+  // LFO: a triangle for amplitude that starts at its maximum and falls
+  // first (AMS 1: a quarter, 2: itself, 3: doubled), in attenuation x 4.
+  uint32_t a = lfo_step_ < 64 ? 63 - lfo_step_ : lfo_step_ - 64;
+  am_[1] = (a >> 2) << 2;
+  am_[2] = a << 2;
+  am_[3] = a << 3;
 
   int32_t sum_l = 0, sum_r = 0;
   for (uint32_t busy = busy_ & mask; busy; busy &= busy - 1) {

@@ -92,6 +92,8 @@ struct opnb_fm_channel {
   uint32_t fnum = 0, block = 0;  // from 0xA0/0xA4
   int32_t fb_out[2] = {};        // S1's last two outputs, for feedback
   uint32_t pm_group = ~0u;       // LFO group the operators' pm_inc were made for (0x100 none)
+  bool ssg_ops = false;          // an operator has SSG-EG on
+  bool idle = true;              // every operator released to silence (as of the last tick)
 };
 
 class opnb_fm {
@@ -123,7 +125,7 @@ class opnb_fm {
   void key_operator(opnb_fm_operator& op, bool on);
   void apply_keys();
   void clock_lfo();
-  void clock_envelope(opnb_fm_operator& op, bool tick);
+  void tick_envelope(opnb_fm_operator& op, uint32_t slowest_due);
   bool run_channel(opnb_fm_channel& ch, bool tick, int32_t& out);
 
   const opnb_table_set* t_ = &opnb_tables();
@@ -143,6 +145,8 @@ class opnb_fm {
   uint32_t lfo_sub_ = 0;         // samples counted towards the next step
   uint32_t eg_divider_ = 0;      // the envelope ticks on every third sample (2, 5, 8, ...)
   uint32_t eg_counter_ = 0;      // envelope ticks since reset
+  uint32_t eg_slowest_due_ = 0;  // the lowest rate the current tick serves
+  uint32_t am_[4] = {};          // this sample's AM attenuation for each sensitivity, x 4
   // Channels that may sound; the others are released to silence with their
   // feedback history empty, and cost nothing until keyed again.
   uint32_t busy_ = 0;

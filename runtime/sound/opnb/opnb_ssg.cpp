@@ -120,11 +120,18 @@ void opnb_ssg::advance(uint32_t ticks) {
     step_noise();
     changed = true;
   }
-  // The envelope's period counter runs on while the envelope holds.
-  if (run_counter(env_count_, env_period_, ticks) && !env_holding_) {
-    step_envelope();
-    refresh_levels();
-    return;
+  // The envelope's period counter runs on while the envelope holds (and
+  // then may pass its period within `ticks`).
+  if (env_holding_) {
+    run_counter(env_count_, env_period_, ticks);
+  } else {
+    env_count_ += ticks;
+    if (env_count_ >= env_period_) {
+      env_count_ = 0;
+      step_envelope();
+      refresh_levels();
+      return;
+    }
   }
   if (changed) level_ = level();
 }
