@@ -123,6 +123,8 @@ class opnb_chip {
   void write_part_a(uint8_t reg, uint8_t data);
   void write_part_b(uint8_t reg, uint8_t data);
   uint8_t status_flags() const;  // ADPCM end flags as port 2 shows them
+  void check_quiet();
+  void wake();
 
   opnb_interface& intf_;
   opnb_fidelity fidelity_ = opnb_fidelity::medium;
@@ -136,7 +138,12 @@ class opnb_chip {
   uint8_t flag_mask_ = 0;     // register 0x1C: hidden end flags
   bool adpcm_b_flag_clear_pending_ = false;
   uint32_t csm_key_pending_ = 0;  // CSM: key channel 3 off again after one sample
-  uint32_t nibble_phase_ = 0;     // ADPCM-A decodes when 0: every third sample from reset
+  // Nothing keyed, playing or changing: every sample is quiet_out_ until
+  // the next write (see check_quiet). The samples are only counted, and the
+  // blocks catch their counters up when the chip wakes.
+  bool quiet_ = false;
+  uint32_t quiet_samples_ = 0;
+  opnb_output quiet_out_ = {};
 
   opnb_fm fm_;
   opnb_ssg ssg_;

@@ -71,10 +71,12 @@ void opnb_adpcm_a::write(uint32_t reg, uint8_t data) {
         // Stopped at once; the last value sounds until the next decode sample.
         ch.playing = false;
         ch.clear_pending = true;
+        active_ |= 1u << c;
         continue;
       }
       ch.playing = true;
       ch.clear_pending = false;
+      active_ |= 1u << c;
       ch.address = regs_.start(c) << 1;
       ch.stop_at = regs_.stop_byte(c);
       ch.step = 0;
@@ -86,38 +88,38 @@ void opnb_adpcm_a::write(uint32_t reg, uint8_t data) {
   for (uint32_t c = 0; c < channels; c++) update_gain(c);
 }
 
-uint32_t opnb_adpcm_a::generate(opnb_interface& intf, bool decode, int32_t& left, int32_t& right) {
+// A nibble for each playing channel; returns the channels that ended.
+uint32_t opnb_adpcm_a::decode_nibbles(opnb_interface& intf) {
+  const opnb_table_set& t = *t_;
   uint32_t ended = 0;
-  if (decode) {
-    const opnb_table_set& t = *t_;
-    for (uint32_t c = 0; c < channels; c++) {
-      channel& ch = ch_[c];
-      if (ch.clear_pending) {
-        ch.clear_pending = false;
-        ch.value = 0;
-        update_output(c);
-      }
-      if (!ch.playing) continue;
-      if (!(ch.address & 1) && ((ch.address >> 1) & address_compare_mask) == ch.stop_at) {
-        ch.playing = false;
-        ch.value = 0;
-        ended |= 1u << c;
-        update_output(c);
-        continue;
-      }
-      // High nibble first; one fetch serves both nibbles of a byte.
-      if (!(ch.address & 1)) ch.byte = intf.opnb_external_read(opnb_access::adpcm_a, ch.address >> 1);
-      uint32_t nibble = (ch.address & 1) ? ch.byte & 15u : ch.byte >> 4u;
-      ch.address++;
-      int32_t step = t.adpcm_a_step[ch.step];
-      int32_t diff = ((2 * static_cast<int32_t>(nibble & 7) + 1) * step) >> 3;
-      ch.value = wrap12(ch.value + ((nibble & 8) ? -diff : diff));
-      ch.step += t.adpcm_a_index[nibble & 7];
-      ch.step = ch.step < 0 ? 0 : ch.step > 48 ? 48 : ch.step;
+  for (uint32_t c = 0; c < channels; c++) {
+    channel& ch = ch_[c];
+    if (ch.clear_pending) {
+      ch.clear_pending = false;
+      ch.value = 0;
       update_output(c);
     }
+    if (!ch.playing) {
+      active_ &= ~(1u << c);
+      continue;
+    }
+    if (!(ch.address & 1) && ((ch.address >> 1) & address_compare_mask) == ch.stop_at) {
+      ch.playing = false;
+      ch.value = 0;
+      ended |= 1u << c;
+      update_output(c);
+      continue;
+    }
+    // High nibble first; one fetch serves both nibbles of a byte.
+    if (!(ch.address & 1)) ch.byte = intf.opnb_external_read(opnb_access::adpcm_a, ch.address >> 1);
+    uint32_t nibble = (ch.address & 1) ? ch.byte & 15u : ch.byte >> 4u;
+    ch.address++;
+    int32_t step = t.adpcm_a_step[ch.step];
+    int32_t diff = ((2 * static_cast<int32_t>(nibble & 7) + 1) * step) >> 3;
+    ch.value = wrap12(ch.value + ((nibble & 8) ? -diff : diff));
+    ch.step += t.adpcm_a_index[nibble & 7];
+    ch.step = ch.step < 0 ? 0 : ch.step > 48 ? 48 : ch.step;
+    update_output(c);
   }
-  left += sum_left_;
-  right += sum_right_;
   return ended;
 }

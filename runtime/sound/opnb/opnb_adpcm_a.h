@@ -42,7 +42,17 @@ class opnb_adpcm_a {
   // One output sample; `decode` is true on the samples that take a new
   // nibble. Adds the channels to the two sides; returns the end flags that
   // became set (bit n for channel n).
-  uint32_t generate(opnb_interface& intf, bool decode, int32_t& left, int32_t& right);
+  uint32_t generate(opnb_interface& intf, bool decode, int32_t& left, int32_t& right) {
+    uint32_t ended = decode && active_ ? decode_nibbles(intf) : 0;
+    left += sum_left_;
+    right += sum_right_;
+    return ended;
+  }
+
+  // No channel playing or about to fall silent: the output holds.
+  bool quiet() const { return !active_; }
+  int32_t sum_left() const { return sum_left_; }
+  int32_t sum_right() const { return sum_right_; }
 
   int32_t decoder_value(uint32_t ch) const { return ch_[ch].value; }
   bool playing(uint32_t ch) const { return ch_[ch].playing; }
@@ -61,11 +71,13 @@ class opnb_adpcm_a {
     int32_t left_mask = 0, right_mask = 0;  // all ones where panned
     uint8_t byte = 0;       // the sample byte being played
   };
+  uint32_t decode_nibbles(opnb_interface& intf);
   void update_gain(uint32_t ch);
   void update_output(uint32_t ch);
 
   opnb_adpcm_a_regs regs_;
   channel ch_[channels];
   int32_t sum_left_ = 0, sum_right_ = 0;  // of the channels' outputs
+  uint32_t active_ = 0;  // channels playing or holding a value to clear (bit n: channel n)
   const opnb_table_set* t_ = &opnb_tables();
 };

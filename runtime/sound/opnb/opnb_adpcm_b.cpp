@@ -75,10 +75,14 @@ bool opnb_adpcm_b::generate(opnb_interface& intf, int32_t& left, int32_t& right)
       }
     }
   }
-  if (!prev_ && !cur_) return ended;
+  output(left, right);
+  return ended;
+}
+
+void opnb_adpcm_b::output(int32_t& left, int32_t& right) const {
+  if (!prev_ && !cur_) return;
   int64_t mixed = static_cast<int64_t>(prev_) * (position_one - position_) + static_cast<int64_t>(cur_) * position_;
   int32_t out = opnb_adpcm_b_scale(static_cast<int32_t>(mixed >> 16), regs_.level());
   if (regs_.left()) left += out;
   if (regs_.right()) right += out;
-  return ended;
 }

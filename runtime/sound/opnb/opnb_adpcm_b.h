@@ -38,6 +38,9 @@ class opnb_adpcm_b {
   bool generate(opnb_interface& intf, int32_t& left, int32_t& right);
 
   bool playing() const { return playing_; }
+  // The output for the decoder's current state, added to the two sides;
+  // it holds while stopped.
+  void output(int32_t& left, int32_t& right) const;
 
  private:
   int32_t decode(uint32_t nibble);

@@ -179,7 +179,44 @@ void opnb_fm::write(uint32_t part, uint32_t reg, uint8_t data) {
   }
 }
 
-void opnb_fm::write_lfo(uint8_t data) { lfo_reg_ = data; }
+void opnb_fm::write_lfo(uint8_t data) {
+  catch_up();  // a new rate takes over the sub-count as it stands
+  lfo_reg_ = data;
+}
+
+// Runs the counters over the samples skipped while quiet, as the samples
+// would have: the envelope's tick count, and the LFO (held at 0 while off;
+// on, it comes back to the same state every 128 steps).
+void opnb_fm::catch_up() {
+  uint32_t n = skipped_;
+  if (!n) return;
+  skipped_ = 0;
+  uint32_t ticks_and_rest = eg_divider_ + n;
+  eg_counter_ += ticks_and_rest / 3;
+  eg_divider_ = ticks_and_rest % 3;
+  if (!(lfo_reg_ & 8)) {
+    lfo_step_ = lfo_sub_ = 0;
+    return;
+  }
+  uint32_t due = t_->lfo_period[lfo_reg_ & 7] + 1;
+  bool cycled = false;
+  while (n) {
+    if (lfo_sub_ >= due) {
+      lfo_step_ = (lfo_step_ + 1) & 127;
+      lfo_sub_ = 2;
+      n--;
+      if (!cycled) {
+        n %= 128 * (due - 1);  // from a step on, 128 steps bring it back
+        cycled = true;
+      }
+      continue;
+    }
+    uint32_t k = due - lfo_sub_;  // samples that only count
+    k = k < n ? k : n;
+    lfo_sub_ += k;
+    n -= k;
+  }
+}
 
 void opnb_fm::set_mode(uint8_t data) {
   uint8_t old = mode_;
@@ -369,7 +406,8 @@ void opnb_fm::clock_lfo() {
   return true;
 }
 
-void opnb_fm::generate(uint32_t mask, int32_t& left, int32_t& right) {
+bool opnb_fm::generate(uint32_t mask, int32_t& left, int32_t& right) {
+  catch_up();
   if (keys_written_) apply_keys();
   clock_lfo();
   bool tick = eg_divider_ == 2;
@@ -405,4 +443,5 @@ void opnb_fm::generate(uint32_t mask, int32_t& left, int32_t& right) {
   }
   left = sum_l;
   right = sum_r;
+  return tick;
 }

@@ -114,8 +114,16 @@ class opnb_fm {
   void csm_key(bool on);
 
   // One FM sample: the carrier sums (each carrier's 14-bit output halved)
-  // of the channels under `mask`, per side.
-  void generate(uint32_t mask, int32_t& left, int32_t& right);
+  // of the channels under `mask`, per side. True on the envelope's tick
+  // samples (2, 5, 8, ... from reset).
+  bool generate(uint32_t mask, int32_t& left, int32_t& right);
+
+  // Silent to the last bit: no channel under `mask` sounds or is about to
+  // be keyed. Such samples may be skipped: the envelope and LFO counters
+  // catch up when the engine next runs (their sum is exactly what running
+  // would give: an idle channel's output and state depend on neither).
+  bool quiet(uint32_t mask) const { return !(busy_ & mask) && !keys_written_; }
+  void skip(uint32_t samples) { skipped_ += samples; }
 
   const opnb_fm_channel& channel(uint32_t slot) const { return ch_[slot]; }
 
@@ -125,6 +133,7 @@ class opnb_fm {
   void key_operator(opnb_fm_operator& op, bool on);
   void apply_keys();
   void clock_lfo();
+  void catch_up();
   void tick_envelope(opnb_fm_operator& op, uint32_t slowest_due);
   bool run_channel(opnb_fm_channel& ch, bool tick, int32_t& out);
 
@@ -150,4 +159,5 @@ class opnb_fm {
   // Channels that may sound; the others are released to silence with their
   // feedback history empty, and cost nothing until keyed again.
   uint32_t busy_ = 0;
+  uint32_t skipped_ = 0;  // samples skipped while quiet, not yet counted
 };

@@ -24,9 +24,6 @@ uint32_t run_counter(uint32_t& count, uint32_t period, uint32_t ticks) {
 // A looping envelope (continue, no hold) comes back to the same step and
 // direction after two cycles.
 constexpr uint32_t env_loop_steps = 64;
-// Steady output is caught up at least this often, so that the lazy ticks
-// never overflow.
-constexpr uint32_t lazy_limit = 1u << 30;
 }  // namespace
 
 void opnb_ssg::reset() {

@@ -34,6 +34,9 @@ class opnb_ssg {
  public:
   static constexpr uint32_t clocks_per_tick = 32;  // tone counters run at clock / 32
   static constexpr uint32_t noise_states = 131071;  // 17-bit generator
+  // Steady output is caught up at least this often, so that the lazy ticks
+  // never overflow.
+  static constexpr uint32_t lazy_limit = 1u << 30;
 
   void reset();
   void write(uint32_t reg, uint8_t data);
@@ -42,6 +45,17 @@ class opnb_ssg {
   // One output sample: two thirds of the mean of the 4.5 ticks it covers,
   // each the sum of the three channels' amplitudes (0..32,764).
   int32_t generate();
+
+  // The output holds its level to the last bit until the next write.
+  bool quiet() const { return steady_ && half_level_ == level_; }
+  int32_t quiet_output() const { return level_ * 2 / 3; }
+  // Skips samples while quiet: the counters catch up when next needed.
+  void skip(uint32_t samples) {
+    uint32_t ticks = samples / 2 * 9 + ((samples & 1) ? (half_tick_ ? 4 : 5) : 0);
+    half_tick_ ^= (samples & 1) != 0;
+    lazy_ticks_ += ticks;
+    if (lazy_ticks_ >= lazy_limit) catch_up();
+  }
 
   // For tests: the noise generator's state and one step of it.
   uint32_t noise_state() {
