@@ -120,6 +120,18 @@ TEST(OpnbAdpcmA, PanBitSevenIsLeftAndBitSixRight) {
   }
 }
 
+// After reset the pan/level registers hold 0xDF: a channel keyed without
+// writing its own plays on both sides at full level.
+TEST(OpnbAdpcmA, PanAndLevelAfterResetAreBothSidesFullLevel) {
+  opnb_fixture f;
+  f.host.rom.assign(256, 0x77);
+  f.write_b(0x01, 63);
+  f.write_b(0x00, 0x04);  // channel 2, start and end 0
+  opnb_output o = f.run(3).back();
+  EXPECT_EQ(o.data[0], adpcm_a_expected(30, 0));
+  EXPECT_EQ(o.data[1], adpcm_a_expected(30, 0));
+}
+
 TEST(OpnbAdpcmB, LevelRule) {
   EXPECT_EQ(opnb_adpcm_b_scale(32767, 0xFF), 16319);
   EXPECT_EQ(opnb_adpcm_b_scale(-32768, 0xFF), -16320);
