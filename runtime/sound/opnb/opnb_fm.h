@@ -43,7 +43,8 @@ struct opnb_fm_op_regs {
 
 // Channel registers, one byte per channel slot of a part:
 //
-//   0xA0-0xA2  xxxxxxxx  F-number bits 0-7; takes the latched high byte
+//   0xA0-0xA2  xxxxxxxx  F-number bits 0-7; takes the pending high byte
+//                        to this channel (ignored when none is pending)
 //   0xA4-0xA6  --xxx---  block (octave)        } written to a latch shared
 //              -----xxx  F-number bits 8-10    } by the three channels
 //   0xA8-0xAA  channel 3 special mode: F-number low of S3, S1, S2
