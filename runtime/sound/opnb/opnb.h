@@ -96,6 +96,7 @@ class opnb_chip {
  public:
   static constexpr uint32_t fm_channel_mask = 0x36;  // the four FM channels a YM2610 has
   static constexpr uint32_t clocks_per_sample = 144;  // master clocks per FM sample
+  static constexpr uint32_t quiet_catch_up = 1u << 24;  // quiet samples counted before the blocks catch up
 
   explicit opnb_chip(opnb_interface& intf);
 
@@ -110,7 +111,15 @@ class opnb_chip {
   uint8_t read(uint32_t offset);
 
   // Produces `count` samples (the host calls it with 1 per sample period).
-  void generate(opnb_output* out, uint32_t count = 1);
+  // A quiet chip only counts them, here, where the call costs least.
+  void generate(opnb_output* out, uint32_t count = 1) {
+    if (!quiet_ || quiet_samples_ >= quiet_catch_up) {
+      generate_awake(out, count);
+      return;
+    }
+    quiet_samples_ += count;
+    for (uint32_t n = 0; n < count; n++) out[n] = quiet_out_;
+  }
 
   // Called through the interface (see the hooks above).
   void engine_mode_write(uint8_t data);
@@ -123,6 +132,7 @@ class opnb_chip {
   void write_part_a(uint8_t reg, uint8_t data);
   void write_part_b(uint8_t reg, uint8_t data);
   uint8_t status_flags() const;  // ADPCM end flags as port 2 shows them
+  void generate_awake(opnb_output* out, uint32_t count);
   void check_quiet();
   void wake();
 

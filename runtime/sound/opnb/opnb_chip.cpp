@@ -8,7 +8,6 @@ constexpr uint32_t busy_clocks = 32;          // after each data write
 constexpr uint32_t timer_b_prescale = 16;     // timer B counts every 16 FM samples
 constexpr uint8_t chip_id = 0x01;             // read at address 0xFF
 constexpr uint8_t adpcm_b_flag = 0x80;
-constexpr uint32_t quiet_catch_up = 1u << 24;  // samples counted before the blocks catch up
 
 int32_t clamp16(int32_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
 
@@ -175,13 +174,8 @@ uint8_t opnb_chip::read(uint32_t offset) {
   }
 }
 
-void opnb_chip::generate(opnb_output* out, uint32_t count) {
-  if (quiet_) {
-    quiet_samples_ += count;
-    if (quiet_samples_ >= quiet_catch_up) wake();
-    for (uint32_t n = 0; n < count; n++) out[n] = quiet_out_;
-    return;
-  }
+void opnb_chip::generate_awake(opnb_output* out, uint32_t count) {
+  wake();  // a long quiet stretch: the blocks catch up, then run
   for (uint32_t n = 0; n < count; n++) {
     if (adpcm_b_flag_clear_pending_) {
       end_flags_ &= static_cast<uint8_t>(~adpcm_b_flag);
