@@ -133,7 +133,7 @@ class opnb_chip {
   void write_part_b(uint8_t reg, uint8_t data);
   uint8_t status_flags() const;  // ADPCM end flags as port 2 shows them
   void generate_awake(opnb_output* out, uint32_t count);
-  void check_quiet();
+  bool check_quiet();
   void wake();
 
   opnb_interface& intf_;

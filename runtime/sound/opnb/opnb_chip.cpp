@@ -193,23 +193,28 @@ void opnb_chip::generate_awake(opnb_output* out, uint32_t count) {
       fm_.csm_key(false);
       csm_key_pending_ = 0;
     }
+    // Gone quiet: the rest of the call is the held output.
+    if (fm_.quiet(fm_channel_mask) && check_quiet()) {
+      generate(out + n + 1, count - n - 1);
+      return;
+    }
   }
-  check_quiet();
 }
 
 // Quiet: no FM channel sounding or about to be keyed, no ADPCM playing or
 // about to fall silent, the SSG steady, nothing pending. The output then
 // holds until the next write, which ends the quiet stretch.
-void opnb_chip::check_quiet() {
+bool opnb_chip::check_quiet() {
   if (!fm_.quiet(fm_channel_mask) || !adpcm_a_.quiet() || adpcm_b_.playing() || !ssg_.quiet() ||
       adpcm_b_flag_clear_pending_ || csm_key_pending_)
-    return;
+    return false;
   int32_t left = adpcm_a_.sum_left(), right = adpcm_a_.sum_right();
   adpcm_b_.output(left, right);
   quiet_out_.data[0] = clamp16(left);
   quiet_out_.data[1] = clamp16(right);
   quiet_out_.data[2] = ssg_.quiet_output();
   quiet_ = true;
+  return true;
 }
 
 // Ends a quiet stretch (or the counting gets long): the blocks catch up.

@@ -181,8 +181,8 @@ TEST(OpnbChip, OutputIsAFunctionOfTheWrites) {
 // playing at level 0 must give the same output to the last bit, across
 // quiet stretches of every length.
 TEST(OpnbChip, QuietStretchesChangeNothing) {
-  opnb_fixture quiet, awake;
-  for (opnb_fixture* f : {&quiet, &awake}) f->host.rom.assign(0x300, 0x5A);
+  opnb_fixture quiet, bulk, awake;
+  for (opnb_fixture* f : {&quiet, &bulk, &awake}) f->host.rom.assign(0x300, 0x5A);
   awake.write_a(0x11, 0x00);  // no pan, level 0, delta-N 0: plays for ever, silent
   awake.write_a(0x1B, 0x00);
   awake.write_a(0x10, 0x80);
@@ -211,7 +211,7 @@ TEST(OpnbChip, QuietStretchesChangeNothing) {
       {{{0x22, 0x08}, {0x28, 0x81}}, {}, 999},
       {{{0x28, 0x01}}, {}, 1},
   };
-  for (opnb_fixture* f : {&quiet, &awake}) {
+  for (opnb_fixture* f : {&quiet, &bulk, &awake}) {
     opnb_fm_voice(*f, 1, 7, s4, 0x3A5, 4, 0);
     f->write_a(0xB5, 0xF7);  // both sides, AMS 3, PMS 7
     f->write_a(0x6D, 0x80);  // AM on S4
@@ -219,17 +219,19 @@ TEST(OpnbChip, QuietStretchesChangeNothing) {
   }
   uint32_t sample = 0;
   for (const step& s : steps) {
-    for (opnb_fixture* f : {&quiet, &awake}) {
+    for (opnb_fixture* f : {&quiet, &bulk, &awake}) {
       for (auto [reg, data] : s.writes_a) f->write_a(reg, data);
       for (auto [reg, data] : s.writes_b) f->write_b(reg, data);
     }
-    // One sample per call, as the sound board asks (a chip goes quiet
-    // between calls), against a whole stretch at once.
-    std::vector<opnb_output> q, w = awake.run(s.samples);
+    // One sample per call, as the sound board asks, and a whole stretch at
+    // once (the chip goes quiet within it).
+    std::vector<opnb_output> q, b = bulk.run(s.samples), w = awake.run(s.samples);
     for (uint32_t i = 0; i < s.samples; i++) q.push_back(quiet.step());
     for (uint32_t i = 0; i < s.samples; i++)
-      for (int k = 0; k < 3; k++)
-        ASSERT_EQ(q[i].data[k], w[i].data[k]) << "o" << k << " at sample " << sample + i;
+      for (int k = 0; k < 3; k++) {
+        ASSERT_EQ(q[i].data[k], w[i].data[k]) << "o" << k << " at sample " << sample + i << ", one per call";
+        ASSERT_EQ(b[i].data[k], w[i].data[k]) << "o" << k << " at sample " << sample + i << ", in one call";
+      }
     sample += s.samples;
   }
 }
