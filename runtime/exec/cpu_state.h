@@ -19,7 +19,6 @@ extern cpu_state_t cpu_state;
 extern int64_t cpu_cycles;
 extern int64_t cpu_cycle_target;
 extern uint64_t cpu_instructions;
-extern int64_t watchdog_deadline;
 extern uint8_t irq_pending;
 extern uint8_t interp_active;
 

@@ -24,3 +24,7 @@ int64_t exec_slot_index(uint32_t address);
 
 // The dispatcher's call of a found routine while verify_enabled is set.
 void exec_run_verified(recompiled_routine routine);
+
+// The stop that a recompiled routine's entry check jumps to when it is
+// entered at an address that it does not contain.
+[[noreturn]] void fatal_bad_entry(uint32_t address);

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <cstring>
 #include "core/bus.h"
-#include "core/runtime.h"
 #include "exec/cpu_state.h"
+#include "exec/exec.h"
 
 // ---- Generated helpers (defined in the generated output) -------------------
 
