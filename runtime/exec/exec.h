@@ -3,13 +3,6 @@
 #include <cstdint>
 #include "exec/cpu_state.h"
 
-typedef void (*recompiled_routine)();
-
-struct entry_point {
-  uint64_t address;
-  recompiled_routine routine;
-};
-
 extern uint32_t interp_only;
 extern uint32_t verify_enabled;
 
@@ -24,7 +17,3 @@ int64_t exec_slot_index(uint32_t address);
 
 // The dispatcher's call of a found routine while verify_enabled is set.
 void exec_run_verified(recompiled_routine routine);
-
-// The stop that a recompiled routine's entry check jumps to when it is
-// entered at an address that it does not contain.
-[[noreturn]] void fatal_bad_entry(uint32_t address);
