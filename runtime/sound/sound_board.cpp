@@ -139,6 +139,12 @@ uint32_t sound_read_reply() {
   return sound_board.sound_reply;
 }
 
+void sound_print_stats() {
+  if (soundcpu_unknown_ed_count > soundcpu_unknown_ed_shown)
+    std::fprintf(stderr, "unknown ED opcode: %llu more not shown\n",
+                 (unsigned long long)(soundcpu_unknown_ed_count - soundcpu_unknown_ed_shown));
+}
+
 void sound_select_program(uint32_t flag) {
   sound_board_state& b = sound_board;
   if (flag == b.system_program_selected) return;
