@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include "core/input.h"
-#include "core/text_escape.h"
-#include "core/text_number.h"
+#include "text/text_escape.h"
+#include "text/text_number.h"
 
 script_entry* script_entries;
 size_t script_entry_count;
@@ -69,9 +69,9 @@ bool scan_word(const char* p, char* word) {
 // "first-last word", else "frame word" (frames frame..frame+5).
 bool parse_line(const char* text, script_entry* entry, char* word) {
   int32_t first, last;
-  const char* p = runtime_scan_decimal(text, &first);
+  const char* p = text_scan_decimal(text, &first);
   if (!p) return false;
-  const char* q = *p == '-' ? runtime_scan_decimal(p + 1, &last) : nullptr;
+  const char* q = *p == '-' ? text_scan_decimal(p + 1, &last) : nullptr;
   if (q && scan_word(q, word)) {
     entry->first = first;
     entry->last = last;
@@ -113,7 +113,7 @@ bool read_word(char* word, const char* path, long line, input_state* buttons) {
     const button_name* b = find_button(part);
     if (!b) {
       std::fprintf(stderr, "%s:%ld: unknown button '", path, line);
-      runtime_put_escaped(part, stderr);
+      text_put_escaped(part, stderr);
       std::fputs("'\n", stderr);
       return false;
     }

@@ -3,8 +3,8 @@
 #include <cstring>
 #include "core/runtime.h"
 #include "core/runtime_options.h"
-#include "core/text_escape.h"
-#include "core/text_number.h"
+#include "text/text_escape.h"
+#include "text/text_number.h"
 
 namespace {
 
@@ -52,7 +52,14 @@ bool set_record(runtime_options* o, const char* v) { o->record_path = v; return 
 bool set_input(runtime_options* o, const char* v) { o->input_path = v; return true; }
 bool set_dump_misses(runtime_options* o, const char* v) { o->dump_misses_path = v; return true; }
 bool set_wav(runtime_options* o, const char* v) { o->wav_path = v; return true; }
-bool set_frames(runtime_options* o, const char* v) { return set_number(o, v, &o->frames); }
+// A negative count would run without end, which no one asks for by a number:
+// leaving --frames out does that.
+bool set_frames(runtime_options* o, const char* v) {
+  if (!set_number(o, v, &o->frames)) return false;
+  if (o->frames >= 0) return true;
+  o->bad_problem = RUNTIME_BAD_NEGATIVE;
+  return false;
+}
 bool set_scale(runtime_options* o, const char* v) { return set_number(o, v, &o->scale); }
 bool set_headless(runtime_options* o, const char*) { o->headless = 1; return true; }
 bool set_interp(runtime_options* o, const char*) { o->interp = 1; return true; }
@@ -60,13 +67,20 @@ bool set_verify(runtime_options* o, const char*) { o->verify = 1; return true; }
 bool set_fullscreen(runtime_options* o, const char*) { o->fullscreen = 1; return true; }
 bool set_mute(runtime_options* o, const char*) { o->mute = 1; return true; }
 
+// The frame must be a decimal number: "abc:FILE" or ":FILE" read as frame
+// 0 would shoot a frame that was not asked for.
 bool add_screenshot(runtime_options* o, const char* v) {
   const char* colon = std::strchr(v, ':');
-  if (!colon || o->screenshot_count >= RUNTIME_MAX_SCREENSHOTS) {
-    o->bad_problem = colon ? RUNTIME_BAD_TOO_MANY_SCREENSHOTS : RUNTIME_BAD_SCREENSHOT;
+  int32_t frame = 0;
+  if (!colon || text_scan_decimal(v, &frame) != colon) {
+    o->bad_problem = RUNTIME_BAD_SCREENSHOT;
     return false;
   }
-  o->screenshots[o->screenshot_count++] = {runtime_parse_int(v), colon + 1};
+  if (o->screenshot_count >= RUNTIME_MAX_SCREENSHOTS) {
+    o->bad_problem = RUNTIME_BAD_TOO_MANY_SCREENSHOTS;
+    return false;
+  }
+  o->screenshots[o->screenshot_count++] = {frame, colon + 1};
   return true;
 }
 
@@ -99,7 +113,7 @@ void runtime_print_scan_error(const runtime_options* o) {
   switch (o->bad_problem) {
     case RUNTIME_BAD_UNKNOWN_OPTION:
       std::fputs("error: unknown option '", stderr);
-      runtime_put_escaped(word, stderr);
+      text_put_escaped(word, stderr);
       std::fputs("'\n", stderr);
       break;
     case RUNTIME_BAD_MISSING_VALUE:
@@ -107,12 +121,17 @@ void runtime_print_scan_error(const runtime_options* o) {
       break;
     case RUNTIME_BAD_NUMBER:
       std::fprintf(stderr, "error: %s needs a decimal number, not '", o->bad_option ? o->bad_option : "");
-      runtime_put_escaped(word, stderr);
+      text_put_escaped(word, stderr);
       std::fputs("'\n", stderr);
+      break;
+    case RUNTIME_BAD_NEGATIVE:
+      std::fprintf(stderr, "error: %s needs 0 or more, not '", o->bad_option ? o->bad_option : "");
+      text_put_escaped(word, stderr);
+      std::fputs("'; leave it out to run without end\n", stderr);
       break;
     case RUNTIME_BAD_SCREENSHOT:
       std::fputs("error: --screenshot needs N:FILE, not '", stderr);
-      runtime_put_escaped(word, stderr);
+      text_put_escaped(word, stderr);
       std::fputs("'\n", stderr);
       break;
     case RUNTIME_BAD_TOO_MANY_SCREENSHOTS:
@@ -125,13 +144,13 @@ void runtime_print_scan_error(const runtime_options* o) {
 
 bool runtime_is_decimal(const char* text) {
   int32_t ignored;
-  const char* end = runtime_scan_decimal(text, &ignored);
+  const char* end = text_scan_decimal(text, &ignored);
   return end && *end == 0;
 }
 
 int32_t runtime_parse_int(const char* text) {
   int32_t value = 0;
-  return runtime_scan_decimal(text, &value) ? value : 0;
+  return text_scan_decimal(text, &value) ? value : 0;
 }
 
 runtime_scan_result runtime_scan_args(int argc, char** argv, runtime_options* out) {

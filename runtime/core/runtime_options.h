@@ -16,7 +16,8 @@ enum runtime_scan_problem {
   RUNTIME_BAD_UNKNOWN_OPTION,        // bad_word is no option
   RUNTIME_BAD_MISSING_VALUE,         // bad_word is a value option given last
   RUNTIME_BAD_NUMBER,                // bad_word, the value of bad_option, is not a decimal number
-  RUNTIME_BAD_SCREENSHOT,            // bad_word, a --screenshot value, has no ':'
+  RUNTIME_BAD_NEGATIVE,              // bad_word, the value of bad_option, is below 0
+  RUNTIME_BAD_SCREENSHOT,            // bad_word, a --screenshot value, is no decimal number, ':' and path
   RUNTIME_BAD_TOO_MANY_SCREENSHOTS,  // bad_word would be the 65th request
 };
 
@@ -28,7 +29,7 @@ struct runtime_options {
   const char* input_path;
   const char* dump_misses_path;
   const char* wav_path;
-  int32_t frames;  // negative: no limit
+  int32_t frames;  // -1 (not given): no limit
   int32_t scale;
   int headless, interp, verify, fullscreen, mute;
   screenshot_request screenshots[RUNTIME_MAX_SCREENSHOTS];

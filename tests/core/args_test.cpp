@@ -50,8 +50,17 @@ TEST(RuntimeArgs, ScanOutcomes) {
       {{"roms"}, RUNTIME_SCAN_BAD},
       {{"--rom-path", "--help"}, RUNTIME_SCAN_OK},  // a value is taken as it is
       {{"--frames", "12"}, RUNTIME_SCAN_OK},
-      {{"--frames", " -5"}, RUNTIME_SCAN_OK},  // blanks and a sign, as a decimal number may have
+      {{"--frames", " 5"}, RUNTIME_SCAN_OK},  // blanks and a sign, as a decimal number may have
       {{"--frames", "+8"}, RUNTIME_SCAN_OK},
+      {{"--frames", "-0"}, RUNTIME_SCAN_OK},
+      // A negative count would run without end: leaving --frames out does that.
+      {{"--frames", "-5"}, RUNTIME_SCAN_BAD},
+      {{"--frames", " -1"}, RUNTIME_SCAN_BAD},
+      // The frame of a screenshot is a decimal number too.
+      {{"--screenshot", "abc:a.png"}, RUNTIME_SCAN_BAD},
+      {{"--screenshot", ":a.png"}, RUNTIME_SCAN_BAD},
+      {{"--screenshot", " -3x:a.png"}, RUNTIME_SCAN_BAD},
+      {{"--screenshot", "7 :a.png"}, RUNTIME_SCAN_BAD},
       // Not a decimal number: refused rather than run as 0 frames.
       {{"--frames", "abc"}, RUNTIME_SCAN_BAD},
       {{"--frames", ""}, RUNTIME_SCAN_BAD},
@@ -121,6 +130,8 @@ TEST(RuntimeArgs, BadWordIsNamed) {
       {{"--headless", "--frames"}, RUNTIME_BAD_MISSING_VALUE, "--frames"},
       {{"--frames", "1e3"}, RUNTIME_BAD_NUMBER, "1e3"},
       {{"--screenshot", "5"}, RUNTIME_BAD_SCREENSHOT, "5"},
+      {{"--screenshot", "x:5"}, RUNTIME_BAD_SCREENSHOT, "x:5"},
+      {{"--frames", "-5"}, RUNTIME_BAD_NEGATIVE, "-5"},
       {screenshots(65), RUNTIME_BAD_TOO_MANY_SCREENSHOTS, "64:shot64.png"},
   };
   for (const auto& c : cases) {
@@ -129,7 +140,7 @@ TEST(RuntimeArgs, BadWordIsNamed) {
     EXPECT_EQ(o.bad_problem, c.problem) << c.word;
     EXPECT_STREQ(o.bad_word, c.word);
     // The option a value belongs to is named too.
-    if (c.problem == RUNTIME_BAD_NUMBER) {
+    if (c.problem == RUNTIME_BAD_NUMBER || c.problem == RUNTIME_BAD_NEGATIVE) {
       EXPECT_STREQ(o.bad_option, "--frames");
     }
   }
@@ -148,6 +159,8 @@ TEST(RuntimeArgs, ScanErrorMessages) {
       {RUNTIME_BAD_UNKNOWN_OPTION, nullptr, "\x1b[2J\x01\\\xff", "error: unknown option '\\x1B[2J\\x01\\\\\\xFF'\n"},
       {RUNTIME_BAD_MISSING_VALUE, nullptr, "--wav", "error: --wav needs a value\n"},
       {RUNTIME_BAD_NUMBER, "--frames", "abc", "error: --frames needs a decimal number, not 'abc'\n"},
+      {RUNTIME_BAD_NEGATIVE, "--frames", "-5",
+       "error: --frames needs 0 or more, not '-5'; leave it out to run without end\n"},
       {RUNTIME_BAD_SCREENSHOT, nullptr, "12", "error: --screenshot needs N:FILE, not '12'\n"},
       {RUNTIME_BAD_TOO_MANY_SCREENSHOTS, nullptr, "1:a.png", "error: at most 64 --screenshot options\n"},
   };
@@ -163,8 +176,8 @@ TEST(RuntimeArgs, ScanErrorMessages) {
 
 TEST(RuntimeArgs, ScreenshotRequests) {
   runtime_options o;
-  ASSERT_EQ(scan({"--screenshot", "7:dir:with:colons.png", "--screenshot", "7:b.png", "--screenshot", " -3x:c.png",
-                  "--screenshot", ":d.png"},
+  ASSERT_EQ(scan({"--screenshot", "7:dir:with:colons.png", "--screenshot", "7:b.png", "--screenshot", " -3:c.png",
+                  "--screenshot", "+0:d.png"},
                  &o),
             RUNTIME_SCAN_OK);
   ASSERT_EQ(o.screenshot_count, 4);

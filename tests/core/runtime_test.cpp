@@ -68,6 +68,9 @@ TEST(Runtime, CommandLineExitCodes) {
       {{"--headless", "--frames", "abc"}, 2, "error: --frames needs a decimal number, not 'abc'\n"},
       {{"--headless", "--frames", ""}, 2, "error: --frames needs a decimal number, not ''\n"},
       {{"--headless", "--frames", "0x10"}, 2, "error: --frames needs a decimal number, not '0x10'\n"},
+      {{"--headless", "--frames", "-5"}, 2,
+       "error: --frames needs 0 or more, not '-5'; leave it out to run without end\n"},
+      {{"--screenshot", "abc:x.png"}, 2, "error: --screenshot needs N:FILE, not 'abc:x.png'\n"},
   };
   for (auto& c : cases) {
     run_result r = run(c.args);
@@ -142,7 +145,14 @@ TEST(Runtime, HeadlessRunOnOurOwnRomSet) {
   EXPECT_NE(r.err.find("[vaskorrecomp] tessbl2: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(" recompiled entry points, interpreter only\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("error: cannot write " + dir.file("no/such/dir.png") + "\n"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("never.png"), std::string::npos);
+  // A shot of a frame the run never reached is a failed output too.
+  EXPECT_NE(r.err.find("warning: the run ended before frame 9; " + dir.file("never.png") + " was not written\n"),
+            std::string::npos)
+      << r.err;
+  r = run({"--frames", "2", "--headless", "--rom-path", dir.path, "--bios-path", sys.path, "--screenshot",
+           "99999:" + dir.file("late.png")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("warning: the run ended before frame 99999; "), std::string::npos) << r.err;
 
   // --frames 0 runs no frame and ends normally.
   r = run({"--frames", "0", "--headless", "--rom-path", dir.path, "--bios-path", sys.path});

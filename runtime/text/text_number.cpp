@@ -1,8 +1,8 @@
 // Decimal numbers in command-line values and input scripts.
-#include "core/text_number.h"
+#include "text/text_number.h"
 #include <cctype>
 
-const char* runtime_scan_decimal(const char* text, int32_t* value) {
+const char* text_scan_decimal(const char* text, int32_t* value) {
   const char* p = text;
   while (std::isspace((unsigned char)*p)) p++;
   bool negative = *p == '-';
