@@ -38,9 +38,9 @@ int write_screenshots(int64_t frame, const screenshot_request* shots, int shot_c
   for (int k = 0; k < shot_count; k++) {
     if (shots[k].frame != frame) continue;
     if (png_write(shots[k].path, framebuffer, VIDEO_WIDTH, VIDEO_HEIGHT) == 0) {
-      std::fprintf(stderr, "[vaskorrecomp] frame %ld -> %s\n", (long)frame, shots[k].path);
+      std::fprintf(stderr, "[vaskorrecomp] frame %ld -> %s\n", (long)frame, text_escaped(shots[k].path).c_str());
     } else {
-      std::fprintf(stderr, "error: cannot write %s\n", shots[k].path);
+      std::fprintf(stderr, "error: cannot write %s\n", text_escaped(shots[k].path).c_str());
       failed++;
     }
   }
@@ -71,9 +71,8 @@ frame_loop_result runtime_frame_loop(int32_t frame_count, const screenshot_reque
   // A shot of a frame the run never reached is a requested output that failed.
   for (int k = 0; k < shot_count; k++) {
     if (shots[k].frame >= 0 && shots[k].frame < result.frames_completed) continue;
-    std::fprintf(stderr, "warning: the run ended before frame %ld; ", (long)shots[k].frame);
-    text_put_escaped(shots[k].path, stderr);
-    std::fputs(" was not written\n", stderr);
+    std::fprintf(stderr, "warning: the run ended before frame %ld; %s was not written\n", (long)shots[k].frame,
+                 text_escaped(shots[k].path).c_str());
     result.screenshots_failed++;
   }
   return result;

@@ -112,7 +112,7 @@ bool read_word(char* word, const char* path, long line, input_state* buttons) {
   for (char* part = std::strtok(word, "+"); part; part = std::strtok(nullptr, "+")) {
     const button_name* b = find_button(part);
     if (!b) {
-      std::fprintf(stderr, "%s:%ld: unknown button '", path, line);
+      std::fprintf(stderr, "%s:%ld: unknown button '", text_escaped(path).c_str(), line);
       text_put_escaped(part, stderr);
       std::fputs("'\n", stderr);
       return false;
@@ -135,7 +135,7 @@ int runtime_read_script(const char* path) {
     f = nullptr;
   }
   if (!f) {
-    std::fprintf(stderr, "error: cannot open %s\n", path);
+    std::fprintf(stderr, "error: cannot open %s\n", text_escaped(path).c_str());
     return -1;
   }
   char piece[script_piece_chars + 1];
@@ -145,7 +145,7 @@ int runtime_read_script(const char* path) {
   uint64_t total = 0;
   while (read_piece(f, piece, &total)) {
     if (total > script_max_bytes) {
-      std::fprintf(stderr, "error: %s: an input script may hold at most %llu MB\n", path,
+      std::fprintf(stderr, "error: %s: an input script may hold at most %llu MB\n", text_escaped(path).c_str(),
                    (unsigned long long)(script_max_bytes >> 20));
       result = -1;
       break;
@@ -156,7 +156,7 @@ int runtime_read_script(const char* path) {
     if (!parse_line(piece, &entry, word)) continue;
     if (!read_word(word, path, line, &entry.buttons)) { result = -1; break; }
     if (!append_entry(entry)) {
-      std::fprintf(stderr, "error: out of memory reading %s\n", path);
+      std::fprintf(stderr, "error: out of memory reading %s\n", text_escaped(path).c_str());
       result = -1;
       break;
     }
