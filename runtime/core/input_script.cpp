@@ -1,10 +1,12 @@
 // The input script: lines of "first-last word" or "frame word", where the
 // word names buttons joined by '+'.
 #include <sys/stat.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include "core/input.h"
 #include "text/text_escape.h"
 #include "text/text_number.h"
@@ -124,7 +126,75 @@ bool read_word(char* word, const char* path, long line, input_state* buttons) {
 
 }  // namespace
 
+namespace {
+
+// The buttons of an entry as bits: p1 in bits 0-7, p2 in 8-15, then one
+// bit each for the single switches.
+constexpr int script_button_bits = 23;
+
+uint32_t button_bits(const input_state& b) {
+  const uint8_t singles[] = {b.start, b.start2, b.select, b.coin, b.coin2, b.service, b.test};
+  uint32_t bits = uint32_t(b.p1) | uint32_t(b.p2) << 8;
+  for (int k = 0; k < 7; k++)
+    if (singles[k]) bits |= 1u << (16 + k);
+  return bits;
+}
+
+void or_button_bits(uint32_t bits, input_state* in) {
+  uint8_t* singles[] = {&in->start, &in->start2, &in->select, &in->coin, &in->coin2, &in->service, &in->test};
+  in->p1 |= uint8_t(bits);
+  in->p2 |= uint8_t(bits >> 8);
+  for (int k = 0; k < 7; k++)
+    if (bits >> (16 + k) & 1) *singles[k] = 1;
+}
+
+// The script indexed once, so that a frame costs only the entries that
+// begin or end at it: the entries in the order of their first frame and in
+// the order of the frame after their last, two cursors into these orders
+// that follow the frames, and per button the number of entries now held.
+struct script_index {
+  const script_entry* source = nullptr;  // what was indexed
+  size_t source_count = 0;
+  std::vector<uint32_t> by_first, by_end;
+  size_t next_start = 0, next_end = 0;
+  int64_t frame = -1;  // the frame applied last
+  uint64_t held[script_button_bits] = {};
+};
+
+script_index index_state;
+
+int64_t entry_end(const script_entry& e) { return int64_t(e.last) + 1; }
+
+// Called at the first frame, when the entries changed, and when the frames
+// go back (a new run).
+void index_script() {
+  script_index& x = index_state;
+  x.by_first.clear();
+  x.by_end.clear();
+  for (size_t k = 0; k < script_entry_count; k++)
+    if (script_entries[k].last >= script_entries[k].first) x.by_first.push_back(uint32_t(k));
+  x.by_end = x.by_first;
+  std::stable_sort(x.by_first.begin(), x.by_first.end(),
+                   [](uint32_t a, uint32_t b) { return script_entries[a].first < script_entries[b].first; });
+  std::stable_sort(x.by_end.begin(), x.by_end.end(), [](uint32_t a, uint32_t b) {
+    return entry_end(script_entries[a]) < entry_end(script_entries[b]);
+  });
+  x.source = script_entries;
+  x.source_count = script_entry_count;
+  x.next_start = x.next_end = 0;
+  x.frame = INT64_MIN;
+  for (uint64_t& n : x.held) n = 0;
+}
+
+void count_held(uint32_t bits, int64_t step) {
+  for (int bit = 0; bit < script_button_bits; bit++)
+    if (bits >> bit & 1) index_state.held[bit] += uint64_t(step);
+}
+
+}  // namespace
+
 int runtime_read_script(const char* path) {
+  index_state.source = nullptr;  // the new entries may come at the same address
   std::free(script_entries);
   script_entries = nullptr;
   script_entry_count = 0;
@@ -166,18 +236,17 @@ int runtime_read_script(const char* path) {
 }
 
 void runtime_apply_script(int64_t frame, input_state* in) {
-  for (size_t k = 0; k < script_entry_count; k++) {
-    const script_entry& e = script_entries[k];
-    if (frame < e.first || frame > e.last) continue;
-    const input_state& b = e.buttons;
-    in->p1 |= b.p1;
-    in->p2 |= b.p2;
-    in->start |= b.start;
-    in->start2 |= b.start2;
-    in->select |= b.select;
-    in->coin |= b.coin;
-    in->coin2 |= b.coin2;
-    in->service |= b.service;
-    in->test |= b.test;
-  }
+  script_index& x = index_state;
+  if (x.source != script_entries || x.source_count != script_entry_count || frame < x.frame) index_script();
+  x.frame = frame;
+  // Every entry that has begun is counted before any that has ended is
+  // taken off, so an entry that lies wholly between two frames adds nothing.
+  for (; x.next_start < x.by_first.size() && script_entries[x.by_first[x.next_start]].first <= frame; x.next_start++)
+    count_held(button_bits(script_entries[x.by_first[x.next_start]].buttons), 1);
+  for (; x.next_end < x.by_end.size() && entry_end(script_entries[x.by_end[x.next_end]]) <= frame; x.next_end++)
+    count_held(button_bits(script_entries[x.by_end[x.next_end]].buttons), -1);
+  uint32_t bits = 0;
+  for (int bit = 0; bit < script_button_bits; bit++)
+    if (x.held[bit]) bits |= 1u << bit;
+  or_button_bits(bits, in);
 }
