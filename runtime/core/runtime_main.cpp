@@ -72,6 +72,18 @@ int shut_down(const frame_loop_result& run) {
   return run.stop_signal ? 128 + run.stop_signal : status;
 }
 
+bool frames_running = false;
+
+// A lost X server ends the process from inside the window library, which
+// calls exit in the middle of the frame loop: the files are completed here
+// then, as the shutdown would (the window is gone and is left alone).
+void complete_files_at_exit() {
+  if (!frames_running) return;
+  frames_running = false;
+  if (options.dump_misses_path) exec_dump_misses(options.dump_misses_path);
+  output_close_files();
+}
+
 }  // namespace
 
 int runtime_main(int argc, char** argv, const game_layout* layout, const entry_point* entries,
@@ -98,6 +110,10 @@ int runtime_main(int argc, char** argv, const game_layout* layout, const entry_p
                (size_t)entry_count, interp_only_flag ? ", interpreter only" : "");
   machine_reset();
   frame_loop_result run{};
+  static bool exit_hook_set = false;
+  if (!exit_hook_set) exit_hook_set = std::atexit(complete_files_at_exit) == 0;
+  frames_running = true;
   if (options.frames != 0) run = runtime_frame_loop(options.frames, options.screenshots, options.screenshot_count);
+  frames_running = false;
   return shut_down(run);
 }
