@@ -43,7 +43,7 @@ int set_up_machine(const game_layout* layout, const entry_point* entries, uint64
 }
 
 int open_outputs(const game_layout* layout) {
-  if (output_init(layout->title, options.scale, options.fullscreen, options.headless, options.record_path) != 0)
+  if (output_init(layout->title, (int)options.scale, options.fullscreen, options.headless, options.record_path) != 0)
     return 1;
   if (options.mute) output_set_mute();
   if (options.wav_path && wav_open(options.wav_path) != 0) return 1;
@@ -113,7 +113,7 @@ int runtime_main(int argc, char** argv, const game_layout* layout, const entry_p
   static bool exit_hook_set = false;
   if (!exit_hook_set) exit_hook_set = std::atexit(complete_files_at_exit) == 0;
   frames_running = true;
-  if (options.frames != 0) run = runtime_frame_loop(options.frames, options.screenshots, options.screenshot_count);
+  if (options.frames != 0) run = runtime_frame_loop((int32_t)options.frames, options.screenshots, options.screenshot_count);
   frames_running = false;
   return shut_down(run);
 }

@@ -62,7 +62,7 @@ TEST(Runtime, CommandLineExitCodes) {
       {{"--headless", "--frames", ""}, 2, "error: --frames needs a decimal number, not ''\n"},
       {{"--headless", "--frames", "0x10"}, 2, "error: --frames needs a decimal number, not '0x10'\n"},
       {{"--headless", "--frames", "-5"}, 2,
-       "error: --frames needs 0 or more, not '-5'; leave it out to run without end\n"},
+       "error: --frames needs 0 to 2147483647, not '-5'\n"},
       {{"--screenshot", "abc:x.png"}, 2, "error: --screenshot needs N:FILE, not 'abc:x.png'\n"},
   };
   for (auto& c : cases) {
