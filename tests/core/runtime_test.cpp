@@ -123,6 +123,23 @@ TEST(Runtime, WavFailureEndsTheStartUpBeforeItsLine) {
   run_result r = run({"--headless", "--frames", "1", "--rom-path", dir.path, "--wav", wav});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "error: cannot write " + wav + "\n");  // no start-up line, no frame
+
+  // Control bytes of a path reach the terminal escaped, in every message.
+  struct {
+    std::vector<std::string> args;
+    std::string message;
+  } escaped[] = {
+      {{"--wav", dir.file("no/\x1b[2J.wav")}, "error: cannot write " + dir.file("no/\\x1B[2J.wav") + "\n"},
+      {{"--input", dir.file("\x07.txt")}, "error: cannot open " + dir.file("\\x07.txt") + "\n"},
+      {{"--dump-misses", dir.file("no/\r.txt")}, "error: cannot write " + dir.file("no/\\x0D.txt") + ": "},
+  };
+  for (auto& c : escaped) {
+    std::vector<std::string> args = {"--headless", "--frames", "1", "--rom-path", dir.path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    r = run(args);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
 }
 
 TEST(Runtime, HeadlessRunOnOurOwnRomSet) {
