@@ -352,7 +352,7 @@ TEST(Runtime, NoDisplayIsAnError) {
   EXPECT_EQ(r.err.find("[vaskorrecomp] tessbl2"), std::string::npos) << r.err;
 
   // Chosen, the driver runs.
-  limits.extra_env = "SDL_VIDEODRIVER=offscreen";
+  limits.extra_env = "SDL_VIDEODRIVER=dummy";
   r = run_program({program, "--frames", "2", "--mute", "--rom-path", dir.path}, limits);
   EXPECT_EQ(r.exit_code, 0) << r.err;
 }
