@@ -16,6 +16,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include "exec/routine_services.h"
 
 // ---- Generated helpers (defined in the generated output) -------------------
@@ -52,22 +53,30 @@ uint32_t gen_compose_sr();
 // ---- Memory: the page table entry is looked up for every access -------------
 // c and n: the counts of the stretch so far (see above).
 
+// A slow path, run with the clocks counting the stretch so far.
+template <typename Slow>
+[[gnu::always_inline]] inline auto rc_counted(int64_t c, int64_t n, Slow slow) {
+  rc_clock(c, n);
+  if constexpr (std::is_void_v<decltype(slow())>) {
+    slow();
+    rc_clock(-c, -n);
+  } else {
+    const uint32_t v = slow();
+    rc_clock(-c, -n);
+    return v;
+  }
+}
+
 [[gnu::always_inline]] inline uint32_t rc_read8(uint32_t a, int64_t c, int64_t n) {
   const uint8_t* p = read_pages[(a >> 16) & 0xFF];
   if (__builtin_expect(p != nullptr, 1)) return p[a & 0xFFFF];
-  rc_clock(c, n);
-  const uint32_t v = bus_read8_slow(a & 0xFFFFFF);
-  rc_clock(-c, -n);
-  return v;
+  return rc_counted(c, n, [a] { return bus_read8_slow(a & 0xFFFFFF); });
 }
 
 [[gnu::always_inline]] inline uint32_t rc_read16(uint32_t a, int64_t c, int64_t n) {
   const uint8_t* p = read_pages[(a >> 16) & 0xFF];
   if (__builtin_expect(p != nullptr, 1)) return bus_load_be16(p + (a & 0xFFFE));
-  rc_clock(c, n);
-  const uint32_t v = bus_read16_slow(a & 0xFFFFFE);
-  rc_clock(-c, -n);
-  return v;
+  return rc_counted(c, n, [a] { return bus_read16_slow(a & 0xFFFFFE); });
 }
 
 // High word first; the second word is looked up in its own page. When both
@@ -81,10 +90,7 @@ uint32_t gen_compose_sr();
     if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
     return v;
   }
-  rc_clock(c, n);
-  const uint32_t v = gen_read32(a);
-  rc_clock(-c, -n);
-  return v;
+  return rc_counted(c, n, [a] { return gen_read32(a); });
 }
 
 [[gnu::always_inline]] inline void rc_write8(uint32_t a, uint32_t v, int64_t c, int64_t n) {
@@ -93,9 +99,7 @@ uint32_t gen_compose_sr();
     p[a & 0xFFFF] = (uint8_t)v;
     return;
   }
-  rc_clock(c, n);
-  bus_write8_slow(a & 0xFFFFFF, v & 0xFF);
-  rc_clock(-c, -n);
+  rc_counted(c, n, [a, v] { bus_write8_slow(a & 0xFFFFFF, v & 0xFF); });
 }
 
 // Word stores go through a 16-bit type (the offset is always even, and
@@ -112,9 +116,7 @@ typedef uint32_t __attribute__((aligned(2))) rc_page_long;
     *reinterpret_cast<rc_page_word*>(p + (a & 0xFFFE)) = w;
     return;
   }
-  rc_clock(c, n);
-  bus_write16_slow(a & 0xFFFFFE, v & 0xFFFF);
-  rc_clock(-c, -n);
+  rc_counted(c, n, [a, v] { bus_write16_slow(a & 0xFFFFFE, v & 0xFFFF); });
 }
 
 // Both words in one mapped page: one host store of the long.
@@ -129,19 +131,17 @@ typedef uint32_t __attribute__((aligned(2))) rc_page_long;
 // High word first.
 [[gnu::always_inline]] inline void rc_write32(uint32_t a, uint32_t v, int64_t c, int64_t n) {
   if (rc_write32_mapped(a, v)) return;
-  rc_clock(c, n);
-  gen_write32(a, v);
-  rc_clock(-c, -n);
+  rc_counted(c, n, [a, v] { gen_write32(a, v); });
 }
 
 // Long write to a predecremented address register: low word first, at the
 // higher address.
 [[gnu::always_inline]] inline void rc_write32_pd(uint32_t a, uint32_t v, int64_t c, int64_t n) {
   if (rc_write32_mapped(a, v)) return;
-  rc_clock(c, n);
-  gen_write16(a + 2, v & 0xFFFF);
-  gen_write16(a, v >> 16);
-  rc_clock(-c, -n);
+  rc_counted(c, n, [a, v] {
+    gen_write16(a + 2, v & 0xFFFF);
+    gen_write16(a, v >> 16);
+  });
 }
 
 // ---- Registers and sizes (SZ in bytes: 1, 2, 4) ---------------------------
