@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Checks that the table "Who may call whom" of docs/architecture.md says
 what the CMake files declare: for each library, the libraries it links
-(its calls) and the folders whose headers it uses without linking them.
+(its calls) and the folders whose headers it uses without linking them;
+and that the contract header of generated code declares, of the runtime,
+only what routines use (exec/routine_services.h, which includes nothing of
+the runtime).
 
 usage: check_architecture.py [source directory]   (default: this tree)
 Prints each difference and exits with 1 when there is one, else 0.
@@ -59,20 +62,37 @@ def declared(root):
     return found
 
 
+# The contract header and the runtime headers it may include.
+CONTRACT = {"exec/recompiled.h": {"exec/routine_services.h"}, "exec/routine_services.h": set()}
+
+
+def check_contract(root):
+    problems = []
+    for header, allowed in CONTRACT.items():
+        if not os.path.isfile(os.path.join(root, "runtime", header)):
+            problems.append(f"{header}: missing")
+            continue
+        includes = set(re.findall(r'^\s*#\s*include\s+"([^"]+)"', read(os.path.join(root, "runtime", header)), re.M))
+        for extra in sorted(includes - allowed):
+            problems.append(f"{header} includes {extra}: generated code would see more than the contract")
+    return problems
+
+
 def check(root):
     page, cmake = page_table(root), declared(root)
-    problems = []
+    problems = check_contract(root)
     for library in sorted(set(page) | set(cmake)):
         if library not in page:
-            problems.append(f"{library}: declared in CMake, missing from the page's table")
+            problems.append(f"docs/architecture.md: {library}: declared in CMake, missing from the page's table")
             continue
         if library not in cmake:
-            problems.append(f"{library}: in the page's table, declared nowhere in CMake")
+            problems.append(f"docs/architecture.md: {library}: in the page's table, declared nowhere in CMake")
             continue
         for what, said, real in (("links", page[library][0], cmake[library][0]),
                                  ("headers of", page[library][1], cmake[library][1])):
             if said != real:
-                problems.append(f"{library} {what}: the page says {sorted(said)}, CMake declares {sorted(real)}")
+                problems.append(f"docs/architecture.md: {library} {what}: the page says {sorted(said)}, "
+                                f"CMake declares {sorted(real)}")
     return problems
 
 
@@ -119,7 +139,7 @@ def main(argv):
         return 0
     problems = check(root)
     for p in problems:
-        print("docs/architecture.md: " + p)
+        print(p)
     return 1 if problems else 0
 
 
