@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <algorithm>
 #include <string>
@@ -170,6 +171,22 @@ TEST(RecompTool, BadOptionsAndMissLists) {
   EXPECT_NE(err.find("skipped (odd, or outside the code regions): $300000"), std::string::npos);
   EXPECT_NE(err.find("skipped (odd, or outside the code regions): $000373"), std::string::npos);
   EXPECT_TRUE(file_exists(out.file("entry_table.cpp")));
+}
+
+// A name the tool must write that is taken by a directory is a failed
+// output: a message and exit 1, never an abort.
+TEST(RecompTool, AnOutputNameTakenByADirectory) {
+  if (!roms) GTEST_SKIP() << "the test cartridge ROM set is not built";
+  for (const char* taken : {"routines_003.cpp", "entry_table.cpp", "gen_helpers.cpp"}) {
+    SCOPED_TRACE(taken);
+    temp_dir out;
+    ASSERT_EQ(mkdir(out.file(taken).c_str(), 0700), 0);
+    std::string err;
+    EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", roms, "--out", out.path, "--files", "8"}, &err), 1);
+    EXPECT_NE(err.find(std::string("error: cannot write ") + out.file(taken) + ": Is a directory"), std::string::npos)
+        << err;
+    rmdir(out.file(taken).c_str());
+  }
 }
 
 }  // namespace
