@@ -41,25 +41,31 @@ bool append(address_array& a, uint32_t value) {
   return true;
 }
 
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
 bool is_blank(const char* s) {
   for (; *s; s++)
-    if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n') return false;
+    if (!is_space(*s)) return false;
   return true;
 }
 
 enum class read_result { ok, unreadable, not_regular, out_of_memory };
 
-// The address at the start of a line: hexadecimal as strtoul reads it, but
-// neither negative (strtoul would negate it) nor wider than 24 bits, which
-// would reach the recompiler as addresses. False when there is none.
+// The address a line holds: hexadecimal as strtoul reads it, with white
+// space around it and nothing else, so that a word of text ("cafe: a
+// comment") or a bare "0x" is no address. Neither negative (strtoul would
+// negate it) nor wider than 24 bits, which would reach the recompiler as
+// addresses. False when there is none.
 bool parse_address(const char* line, uint32_t* address) {
   const char* p = line;
-  while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v') p++;
+  while (is_space(*p)) p++;
   if (*p == '-') return false;
   char* end = nullptr;
   errno = 0;
   unsigned long value = std::strtoul(p, &end, 16);
   if (end == p || errno == ERANGE || value > address_limit) return false;
+  while (is_space(*end)) end++;
+  if (*end) return false;
   *address = (uint32_t)value;
   return true;
 }

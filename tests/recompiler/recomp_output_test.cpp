@@ -167,7 +167,8 @@ TEST(RecompTool, BadOptionsAndMissLists) {
   write_text(out.file("garbage.misses"), "# comment\nzzz\n300000\nFFFFFFFF\n000373\n\n0003A0 trailing\n");
   EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", roms, "--out", out.path, "--misses",
                         out.file("garbage.misses"), "--verbose"}, &err), 0);
-  EXPECT_NE(err.find("3 line(s) without an address skipped"), std::string::npos);  // FFFFFFFF: wider than 24 bits
+  // FFFFFFFF is wider than 24 bits; "0003A0 trailing" is no address line.
+  EXPECT_NE(err.find("4 line(s) without an address skipped"), std::string::npos);
   EXPECT_NE(err.find("skipped (odd, or outside the code regions): $300000"), std::string::npos);
   EXPECT_NE(err.find("skipped (odd, or outside the code regions): $000373"), std::string::npos);
   EXPECT_TRUE(file_exists(out.file("entry_table.cpp")));

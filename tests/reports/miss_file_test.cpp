@@ -39,11 +39,17 @@ TEST(MissFile, MergesAscendingWithoutDuplicates) {
       {"no old file", nullptr, {0xC00402, 0x000100, 0x02A000},
        "000100\n02A000\nC00402\n", "[exec] 3 new entry points; %s now lists 3\n"},
       {"empty list, no old file", nullptr, {}, "", "[exec] 0 new entry points; %s now lists 0\n"},
-      // Any hexadecimal start is taken: white space, 0x prefix, lower case,
-      // more than six digits, trailing text; sorting is unsigned.
-      {"forms of an address", "  0x1a2\nFFFFFE\n0000ff rest\n000102\n", {0x800000},
+      // A hexadecimal number with white space around it is taken: 0x
+      // prefix, lower case, more than six digits; sorting is unsigned.
+      {"forms of an address", "  0x1a2\nFFFFFE\n0000ff \t\r\n000102\n", {0x800000},
        "0000FF\n000102\n0001A2\n800000\nFFFFFE\n",
        "[exec] 1 new entry points; %s now lists 5\n"},
+      // Text after the number makes the line no address: a word that reads
+      // as hexadecimal is not one, nor is a bare prefix.
+      {"words that start like an address", "cafe: a comment\n0x\n0000ff rest\nabc junk\n000102\n", {},
+       "000102\n",
+       "warning: %s: 4 line(s) without an address dropped\n"
+       "[exec] 0 new entry points; %s now lists 1\n"},
       // A 68000 address has 24 bits: a negative number (read back as
       // FFFFFFFB) or a wider one would reach the recompiler as an address.
       {"negative and wider than 24 bits", "-5\n1000000\nFFFFFFFE\n00FFFFFE\n+10\n"
