@@ -73,7 +73,19 @@ struct discovery {
     add_entry(address);
   }
 
+  // An odd target (or one above 24 bits) has no routine: the interpreter
+  // takes it when the program gets there. Said, not dropped silently.
+  bool runnable_target(const translate_insn& i, uint32_t target) {
+    if (!(target & 1) && !(target >> 24)) return true;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s target $%06X of the instruction at $%06X left to the interpreter",
+                  (target & 1) ? "odd" : "over 24-bit", target, i.address);
+    program.notes.emplace_back(text);
+    return false;
+  }
+
   void branch_to(const translate_insn& i, uint32_t target) {
+    if (!runnable_target(i, target)) return;
     if (recomp_region_of(target) == recomp_region_of(i.address)) {
       edges.emplace_back(i.address, target);
       work.push_back(target);
@@ -99,7 +111,10 @@ struct discovery {
           break;
         case TF_BRANCH: branch_to(i, i.target); go_on = false; break;
         case TF_COND: branch_to(i, i.target); break;
-        case TF_CALL: add_entry(i.target); entries.push_back(i.next()); break;
+        case TF_CALL:
+          if (runnable_target(i, i.target)) add_entry(i.target);
+          entries.push_back(i.next());
+          break;
         case TF_CALL_COMPUTED: dynamic.push_back(address); entries.push_back(i.next()); break;
         case TF_COMPUTED: dynamic.push_back(address); go_on = false; break;
         case TF_SR_WRITE: entries.push_back(i.next()); break;

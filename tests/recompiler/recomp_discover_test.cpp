@@ -191,6 +191,26 @@ TEST(RecompDiscover, CodeRunningOffARegionAndSeedsOutsideTheRegions) {
   EXPECT_EQ(p.entries.size(), 1u);
 }
 
+// The interpreter takes odd targets (and those above 24 bits); --verbose
+// lists each with the instruction that leads there.
+TEST(RecompDiscover, OddTargetsAreNoted) {
+  image_builder b;
+  b.words(0x4000, {0x6100, 0x0011,             // bsr.w $4013
+                   0x4EB9, 0x0000, 0x5001,     // jsr $5001.l
+                   0x6703,                     // beq.s $400F
+                   0x4E71,                     // nop
+                   0x4EF9, 0xFF00, 0x4100});   // jmp $FF004100.l
+  b.words(0x4100, {0x4E75});
+  recomp_program p = discover(b, {0x4000});
+  for (const char* n : {"odd target $004013 of the instruction at $004000",
+                        "odd target $005001 of the instruction at $004004",
+                        "odd target $00400F of the instruction at $00400A",
+                        "over 24-bit target $FF004100 of the instruction at $00400E"})
+    EXPECT_TRUE(has_note(p, n)) << n;
+  EXPECT_TRUE(is_entry(p, 0x4004));  // the call's return address still is one
+  EXPECT_FALSE(is_entry(p, 0x4100));
+}
+
 TEST(RecompDiscover, WhereAnExceptionHandlerReturnsIsAnEntry) {
   image_builder b;
   b.words(0x3000, {0x80C1,           // divu d1,d0: a zero divide returns after it
