@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -24,10 +25,9 @@ const char* const roms = VSK_TESTCART_ROMS;
 const char* const roms = nullptr;
 #endif
 
-// Runs vsk-recomp with the arguments; its exit code and standard error.
-int run_recomp(const std::vector<std::string>& args, std::string* err) {
+// Runs a program with the arguments; its exit code and standard error.
+int run_tool(const std::string& tool, const std::vector<std::string>& args, std::string* err) {
   temp_dir dir;
-  std::string tool = std::string(VSK_BINARY_DIR) + "/vsk-recomp";
   std::vector<char*> argv{const_cast<char*>(tool.c_str())};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -44,6 +44,10 @@ int run_recomp(const std::vector<std::string>& args, std::string* err) {
   std::vector<uint8_t> bytes = read_file(err_path);
   err->assign(bytes.begin(), bytes.end());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int run_recomp(const std::vector<std::string>& args, std::string* err) {
+  return run_tool(std::string(VSK_BINARY_DIR) + "/vsk-recomp", args, err);
 }
 
 std::vector<std::vector<uint8_t>> contents(const temp_dir& dir) {
@@ -171,6 +175,41 @@ TEST(RecompTool, BadOptionsAndMissLists) {
   EXPECT_NE(err.find("4 line(s) without an address skipped"), std::string::npos);
   EXPECT_NE(err.find("skipped (odd, or outside the code regions): $300000"), std::string::npos);
   EXPECT_NE(err.find("skipped (odd, or outside the code regions): $000373"), std::string::npos);
+  EXPECT_TRUE(file_exists(out.file("entry_table.cpp")));
+}
+
+// The build's number of routines files is checked when it is configured,
+// with a message that names the variable.
+TEST(RecompBuild, NumberOfRoutinesFilesIsCheckedAtConfigureTime) {
+  const struct {
+    const char* value;
+    bool accepted;
+  } rows[] = {{"1", true},    {"128", true},  {"4096", true}, {"0", false},     {"abc", false},
+              {"5000", false}, {"-1", false}, {"", false},    {"08x", false},   {"99999999999999999999", false}};
+  const std::string script = std::string(VSK_SOURCE_DIR) + "/generated/recomp_files_check.cmake";
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.value);
+    std::string err;
+    int code = run_tool(VSK_CMAKE_COMMAND, {"-DVARIABLE=VSK_TESSBL2_RECOMP_FILES",
+                                            std::string("-DVSK_TESSBL2_RECOMP_FILES=") + r.value, "-P", script},
+                        &err);
+    EXPECT_EQ(code == 0, r.accepted) << err;
+    if (!r.accepted) {
+      EXPECT_NE(err.find("VSK_TESSBL2_RECOMP_FILES is \"" + std::string(r.value) + "\""), std::string::npos)
+          << err;
+    }
+  }
+}
+
+// The recompiler reads the 68000 code alone, as the docs say: the program
+// and system ROMs without the sprite, fix, sound and sample files.
+TEST(RecompTool, NeedsOnlyTheProgramAndSystemRoms) {
+  if (!roms) GTEST_SKIP() << "the test cartridge ROM set is not built";
+  temp_dir set, out;
+  for (const char* name : {"testcart-prog.bin", "sys-main.bin"})
+    ASSERT_EQ(symlink((std::string(roms) + "/" + name).c_str(), set.file(name).c_str()), 0);
+  std::string err;
+  EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", set.path, "--out", out.path}, &err), 0) << err;
   EXPECT_TRUE(file_exists(out.file("entry_table.cpp")));
 }
 
