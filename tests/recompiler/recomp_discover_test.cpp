@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include "recompiler/recomp.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -83,8 +84,8 @@ TEST(RecompDiscover, VectorsHeaderCallsReturnsAndLoopHeads) {
   EXPECT_TRUE(has_note(p, "system vector skipped"));  // the empty 0xFFFFFFFF vectors
 }
 
-// Each case: the code at 0x5000, which targets must become entries, and
-// whether the table is reported as unbounded.
+// Each case: the code at 0x5000, the table's targets, and whether the
+// table is reported as unbounded (its targets then must not be entries).
 struct table_case {
   const char* name;
   std::initializer_list<uint16_t> code;
@@ -125,6 +126,42 @@ const table_case table_cases[] = {
       0x4EFB, 0x0002,                      // jmp (2,pc,d0.w): base 0x500A
       0x6006, 0x6004, 0x6002, 0x4E71, 0x4E75},
      {0x500A, 0x500C, 0x500E, 0x5010}, false},
+    // gcc at -O1 and above for a narrow index: the guard compares a byte,
+    // the mask zero-extends it. A mask wider than the compare bounds
+    // nothing.
+    {"gcc switch: cmpi.b/bhi bound, andi.l zero-extension",
+     {0x0C00, 0x0002, 0x621C,              // cmpi.b #2,d0; bhi.s default
+      0x0280, 0x0000, 0x00FF, 0xD080,      // andi.l #$FF,d0; add.l d0,d0
+      0x303B, 0x0806, 0x4EFB, 0x0002,      // move.w (T,pc,d0.l),d0; jmp (2,pc,d0.w)
+      0x0006, 0x0008, 0x000A, 0x4E75, 0x4E75, 0x4E75, 0x4E75},
+     {0x501C, 0x501E, 0x5020}, false},
+    {"byte compare, word zero-extension",
+     {0x0C00, 0x0002, 0x621C, 0x0280, 0x0000, 0xFFFF, 0xD080, 0x303B, 0x0806, 0x4EFB, 0x0002,
+      0x0006, 0x0008, 0x000A, 0x4E75, 0x4E75, 0x4E75, 0x4E75},
+     {0x501C, 0x501E, 0x5020}, true},
+    // A word compare bounds a word index, not a long one.
+    {"cmpi.w/bhi bound, word index",
+     {0x0C40, 0x0002, 0x6216, 0xD080,      // cmpi.w #2,d0; bhi.s default; add.l d0,d0
+      0x303B, 0x0006, 0x4EFB, 0x0002,      // move.w (T,pc,d0.w),d0; jmp (2,pc,d0.w)
+      0x0006, 0x0008, 0x000A, 0x4E75, 0x4E75, 0x4E75, 0x4E75},
+     {0x5016, 0x5018, 0x501A}, false},
+    {"cmpi.w/bhi bound, long index",
+     {0x0C40, 0x0002, 0x6216, 0xD080, 0x303B, 0x0806, 0x4EFB, 0x0002,
+      0x0006, 0x0008, 0x000A, 0x4E75, 0x4E75, 0x4E75, 0x4E75},
+     {0x5016, 0x5018, 0x501A}, true},
+    // gcc at -O0: the value compared in the stack frame and loaded again;
+    // the table's address added to the index in an address register.
+    {"gcc -O0 switch: guard on the frame's copy",
+     {0x7002, 0xB0AE, 0x0008, 0x6520,      // moveq #2,d0; cmp.l 8(a6),d0; bcs.s default
+      0x202E, 0x0008, 0xD080, 0x2040,      // move.l 8(a6),d0; add.l d0,d0; movea.l d0,a0
+      0xD1FC, 0x0000, 0x501C, 0x3010,      // adda.l #T,a0; move.w (a0),d0
+      0x4EFB, 0x0002,                      // jmp (2,pc,d0.w)
+      0x0006, 0x0008, 0x000A, 0x4E75, 0x4E75, 0x4E75, 0x4E75},
+     {0x5022, 0x5024, 0x5026}, false},
+    {"index loaded from another word than the one compared",
+     {0x7002, 0xB0AE, 0x0008, 0x6520, 0x202E, 0x000C, 0xD080, 0x2040, 0xD1FC, 0x0000, 0x501C, 0x3010,
+      0x4EFB, 0x0002, 0x0006, 0x0008, 0x000A, 0x4E75, 0x4E75, 0x4E75, 0x4E75},
+     {0x5022, 0x5024, 0x5026}, true},
 };
 
 TEST(RecompDiscover, JumpTables) {
@@ -135,7 +172,7 @@ TEST(RecompDiscover, JumpTables) {
     b.words(0xC00400, {0x4E75});
     b.words(0x5000, c.code);
     recomp_program p = discover(b, {0x5000});
-    for (uint32_t t : c.targets) EXPECT_TRUE(is_entry(p, t)) << std::hex << t;
+    for (uint32_t t : c.targets) EXPECT_EQ(is_entry(p, t), !c.unbounded) << std::hex << t;
     EXPECT_EQ(has_note(p, "jump table without a bound at $005"), c.unbounded);
     if (c.unbounded) {
       for (uint32_t t : {0x5016u, 0x5100u, 0x5102u}) EXPECT_FALSE(is_entry(p, t)) << std::hex << t;
@@ -232,6 +269,39 @@ TEST(RecompDiscover, StopIsLeftToTheInterpreterAndWhatFollowsIsAnEntry) {
   EXPECT_TRUE(is_entry(p, 0x3000));
   EXPECT_FALSE(is_entry(p, 0x3002));  // a routine there would hand straight back
   EXPECT_TRUE(is_entry(p, 0x3006));   // an interrupt's RTE returns after the STOP
+}
+
+// gcc's switch statements at the levels that emit different forms: every
+// case is found on the first build (each calls its own marker function),
+// and no table is reported without a bound.
+TEST(RecompDiscover, GccSwitchTablesAtEachOptimisationLevel) {
+#ifndef VSK_M68K_PROGRAMS
+  GTEST_SKIP() << "the m68k cross compiler is not installed";
+#else
+  constexpr uint32_t base = 0x10000;
+  for (const char* level : {"O0", "O1", "O2", "Os"}) {
+    SCOPED_TRACE(level);
+    std::vector<uint8_t> bin = read_file(std::string(VSK_M68K_PROGRAMS) + "/switches_" + level + ".bin");
+    ASSERT_GT(bin.size(), 64u);
+    image_builder b;
+    std::copy(bin.begin(), bin.end(), b.at(base));
+    // The image starts with the switch functions, then the markers, each
+    // list ending with 0.
+    auto long_at = [&](size_t i) {
+      return (uint32_t)bin[4 * i] << 24 | bin[4 * i + 1] << 16 | bin[4 * i + 2] << 8 | bin[4 * i + 3];
+    };
+    size_t i = 0;
+    recomp_seeds seeds;
+    for (; long_at(i); i++) seeds.addresses.push_back(long_at(i));
+    std::vector<uint32_t> markers;
+    for (i++; long_at(i); i++) markers.push_back(long_at(i));
+    ASSERT_EQ(seeds.addresses.size(), 4u);
+    ASSERT_EQ(markers.size(), 24u);
+    recomp_program p = recomp_discover(b.image, seeds);
+    for (uint32_t m : markers) EXPECT_TRUE(is_entry(p, m)) << std::hex << m;
+    EXPECT_FALSE(has_note(p, "jump table without a bound"));
+  }
+#endif
 }
 
 }  // namespace
