@@ -196,19 +196,107 @@ TEST(RecompDiscover, AddressLoadedIntoTheRegisterARoutineCallsThrough) {
   EXPECT_TRUE(is_entry(p, 0x6010));  // the return address after jsr (a2)
 }
 
-TEST(RecompDiscover, LargeCodeIsCutIntoRoutinesJoinedByEntries) {
-  image_builder b;
-  const uint32_t count = 2 * recomp_max_routine_insns + 10;
-  for (uint32_t k = 0; k < count; k++) b.words(0x10000 + 2 * k, {0x4E71});  // nop ...
-  b.words(0x10000 + 2 * count, {0x60FE});                                    // bra.s to itself
-  b.words(0x10004, {0x6700, (uint16_t)(2 * count - 6)});  // beq.w from the start to the end
-  recomp_program p = discover(b, {0x10000});
-  ASSERT_EQ(p.routines.size(), 3u);
-  for (const recomp_routine& r : p.routines) {
-    EXPECT_LE(r.insn_addrs.size(), recomp_max_routine_insns);
-    EXPECT_EQ(r.entries.front(), r.insn_addrs.front());  // each piece starts at an entry
+// The longest path through a routine that passes no loop back-edge (a
+// constant transfer to the same or an earlier address of the routine), in
+// the cycles the routine may charge: how long a due interrupt can wait.
+uint32_t longest_unchecked_path(const recomp_program& p, const recomp_routine& r) {
+  std::vector<uint32_t> path;
+  path.resize(r.insn_addrs.size());
+  auto index_of = [&](uint32_t a) -> size_t {
+    auto it = std::lower_bound(r.insn_addrs.begin(), r.insn_addrs.end(), a);
+    return it != r.insn_addrs.end() && *it == a ? (size_t)(it - r.insn_addrs.begin()) : 0;
+  };
+  uint32_t longest = 0;
+  for (size_t k = 0; k < r.insn_addrs.size(); k++) {
+    const translate_insn& i = p.insns[p.find(r.insn_addrs[k])];
+    path[k] += recomp_path_cycles(i);
+    longest = std::max(longest, path[k]);
+    bool falls = i.flow == TF_NEXT || i.flow == TF_COND;
+    bool jumps = i.flow == TF_BRANCH || i.flow == TF_COND || i.flow == TF_CALL;
+    for (size_t t : {falls ? index_of(i.next()) : 0, jumps ? index_of(i.target) : 0})
+      if (t > k) path.at(t) = std::max(path.at(t), path[k]);
   }
-  EXPECT_TRUE(is_entry(p, 0x10000 + 2 * count));  // the branch into the last piece
+  return longest;
+}
+
+// Straight-line code is cut so that an interrupt waits at most about a
+// raster line; code whose paths are short is cut only by the instruction
+// cap. Either way the pieces are routines joined by entries.
+TEST(RecompDiscover, LargeCodeIsCutIntoRoutinesJoinedByEntries) {
+  const uint32_t many = 2 * recomp_max_routine_insns + 10;
+  struct shape {
+    const char* name;
+    void (*build)(image_builder& b, std::vector<uint32_t>* seeds);
+    size_t fewest_routines;
+  };
+  const shape shapes[] = {
+      {"1,400 straight instructions",
+       [](image_builder& b, std::vector<uint32_t>* seeds) {
+         for (uint32_t k = 0; k < 1400; k++) b.words(0x10000 + 2 * k, {0xD081});  // add.l d1,d0 ...
+         b.words(0x10000 + 2 * 1400, {0x4E75});
+         seeds->push_back(0x10000);
+       },
+       1400 * 6 / recomp_max_path_cycles},  // add.l Dn,Dn: 6 cycles
+      {"nops with a branch from the start to the end",
+       [](image_builder& b, std::vector<uint32_t>* seeds) {
+         const uint32_t count = 2 * recomp_max_routine_insns + 10;
+         for (uint32_t k = 0; k < count; k++) b.words(0x10000 + 2 * k, {0x4E71});  // nop ...
+         b.words(0x10000 + 2 * count, {0x60FE});                                    // bra.s to itself
+         b.words(0x10004, {0x6700, (uint16_t)(2 * count - 6)});  // beq.w from the start to the end
+         seeds->push_back(0x10000);
+       },
+       many * 4 / recomp_max_path_cycles},
+      {"many short paths to one end",
+       [](image_builder& b, std::vector<uint32_t>* seeds) {
+         const uint32_t blocks = recomp_max_routine_insns + 5, end = 0x10000 + 6 * blocks;
+         for (uint32_t k = 0; k < blocks; k++) {
+           uint32_t at = 0x10000 + 6 * k;
+           b.words(at, {0x4E71, 0x6000, (uint16_t)(end - (at + 4))});  // nop; bra.w end
+           seeds->push_back(at);
+         }
+         b.words(end, {0x4E75});
+       },
+       3},
+  };
+  for (const shape& sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    image_builder b;
+    recomp_seeds seeds;
+    sh.build(b, &seeds.addresses);
+    recomp_program p = recomp_discover(b.image, seeds);
+    EXPECT_GE(p.routines.size(), sh.fewest_routines);
+    for (const recomp_routine& r : p.routines) {
+      EXPECT_LE(r.insn_addrs.size(), recomp_max_routine_insns);
+      EXPECT_LE(longest_unchecked_path(p, r), recomp_max_path_cycles) << std::hex << r.insn_addrs.front();
+      EXPECT_EQ(r.entries.front(), r.insn_addrs.front());  // each piece starts at an entry
+      // Where straight-line code leaves the routine, the next piece begins.
+      const translate_insn& last = p.insns[p.find(r.insn_addrs.back())];
+      if (last.flow == TF_NEXT) {
+        EXPECT_TRUE(is_entry(p, last.next())) << std::hex << last.next();
+      }
+    }
+  }
+}
+
+// A loop that fits in the budget stays whole: the cut falls before its
+// head, not through its body (every pass would leave the routine).
+TEST(RecompDiscover, ALoopThatFitsIsCutBeforeItsHead) {
+  image_builder b;
+  uint32_t at = 0x10000;
+  for (int k = 0; k < 100; k++, at += 2) b.words(at, {0xD081});  // add.l d1,d0 ...: 600 cycles
+  const uint32_t head = at;
+  for (int k = 0; k < 40; k++, at += 2) b.words(at, {0xD081});   // the loop's body: 240 cycles
+  b.words(at, {0x51CA, (uint16_t)(head - (at + 2))});              // dbra d2,head
+  b.words(at + 4, {0x4E75});
+  recomp_program p = discover(b, {0x10000});
+  EXPECT_TRUE(is_entry(p, head));
+  long loop = routine_of(p, head);
+  ASSERT_GE(loop, 0);
+  const std::vector<uint32_t>& body = p.routines[loop].insn_addrs;
+  EXPECT_EQ(body.front(), head);                                        // the routine begins at the head
+  EXPECT_TRUE(std::binary_search(body.begin(), body.end(), at));        // and holds the back-edge
+  EXPECT_NE(loop, routine_of(p, 0x10000));
+  for (const recomp_routine& r : p.routines) EXPECT_LE(longest_unchecked_path(p, r), recomp_max_path_cycles);
 }
 
 TEST(RecompDiscover, CodeRunningOffARegionAndSeedsOutsideTheRegions) {
