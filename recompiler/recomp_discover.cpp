@@ -303,7 +303,8 @@ recomp_program recomp_discover(const recomp_image& image, const recomp_seeds& se
     bool falls = i.flow == TF_NEXT || i.flow == TF_COND;
     bool jumps = i.flow == TF_BRANCH || i.flow == TF_COND || i.flow == TF_CALL;
     for (long t : {falls ? program.find(i.next()) : -1L, jumps ? program.find(i.target) : -1L})
-      if (routable(t) && (size_t)t > k && root_of((size_t)t) == root_of(k)) forward.emplace_back((uint32_t)t, (uint32_t)k);
+      if (routable(t) && (size_t)t > k && root_of((size_t)t) == root_of(k))
+        forward.emplace_back((uint32_t)t, (uint32_t)k);
   }
   std::sort(forward.begin(), forward.end());
   // A loop that fits in the budget is better cut before its head than
