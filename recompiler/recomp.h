@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "core/runtime.h"
+#include "core/game_layout.h"
 #include "recompiler/translate.h"
 
 // ---- Memory image -----------------------------------------------------------

@@ -17,6 +17,9 @@ constexpr int64_t MACHINE_WATCHDOG_CYCLES = 1622015;  // one cycle short of eigh
 // once the frame's last line has run.
 extern int64_t frame_start_cycle;
 
+// Cycle at which the watchdog resets the machine unless the game kicks it.
+extern int64_t watchdog_deadline;
+
 // Runs the machine until cpu_cycles reaches the target (it may overshoot),
 // serving video timer events and the watchdog reset on the way.
 void machine_run_until(int64_t target);
