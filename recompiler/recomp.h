@@ -83,8 +83,9 @@ constexpr uint32_t recomp_max_routine_insns = 1500;
 // cycles (a raster line): an interrupt that falls due while a routine runs
 // waits at most this long for the dispatcher.
 constexpr uint32_t recomp_max_path_cycles = 768;
-// The most cycles an instruction can charge a routine (its largest count
-// where the count depends on its operands or on the path taken).
+// The most cycles an instruction can cost before the dispatcher looks at
+// the clock again: its largest count where the count depends on its
+// operands or on the path taken, and the exception entry it may make.
 uint32_t recomp_path_cycles(const translate_insn& insn);
 
 struct recomp_seeds {

@@ -15,18 +15,6 @@
 #include "recompiler/recomp.h"
 #include "recompiler/recomp_internal.h"
 
-uint32_t recomp_path_cycles(const translate_insn& i) {
-  const uint16_t w = i.words[0];
-  uint32_t cycles = i.cycles;
-  if ((w & 0xFB80) == 0x4880 && (w & 0x38) != 0) {  // MOVEM: a transfer per listed register
-    cycles += (uint32_t)__builtin_popcount(i.words[1]) * ((w & 0x40) ? 8 : 4);
-  } else if ((w & 0xF000) == 0xE000 && (w & 0xC0) != 0xC0 && (w & 0x20)) {
-    cycles += 2 * 63;  // a shift or rotate by a register: its largest count
-  }
-  if (i.flow == TF_COND) cycles += 2;  // Bcc.W and DBcc not taken
-  return cycles;
-}
-
 long recomp_program::find(uint32_t address) const {
   auto it = std::lower_bound(insns.begin(), insns.end(), address,
                              [](const translate_insn& i, uint32_t a) { return i.address < a; });
@@ -48,6 +36,23 @@ bool may_trap_to_next(const translate_insn& i) {
   uint16_t w = i.words[0];
   return (w & 0xF0C0) == 0x80C0 || (w & 0xF1C0) == 0x4180 || w == 0x4E76;
 }
+
+}  // namespace
+
+uint32_t recomp_path_cycles(const translate_insn& i) {
+  const uint16_t w = i.words[0];
+  uint32_t cycles = i.cycles;
+  if ((w & 0xFB80) == 0x4880 && (w & 0x38) != 0) {  // MOVEM: a transfer per listed register
+    cycles += (uint32_t)__builtin_popcount(i.words[1]) * ((w & 0x40) ? 8 : 4);
+  } else if ((w & 0xF000) == 0xE000 && (w & 0xC0) != 0xC0 && (w & 0x20)) {
+    cycles += 2 * 63;  // a shift or rotate by a register: its largest count
+  }
+  if (i.flow == TF_COND) cycles += 2;  // Bcc.W and DBcc not taken
+  if (i.flow == TF_EXCEPTION || may_trap_to_next(i)) cycles += 34;  // cpu_exception's entry
+  return cycles;
+}
+
+namespace {
 
 struct discovery {
   discovery(const recomp_image& m, recomp_program& p) : image(m), program(p) {}
