@@ -4,6 +4,10 @@
 #include <cstdint>
 #include "exec/routine_services.h"
 
+// One video frame of the clock: 264 lines of 768 cycles. The machine
+// core's frame loop runs it; the sound side's traces number frames by it.
+constexpr int64_t CPU_FRAME_CYCLES = 202752;
+
 extern uint8_t irq_pending;
 extern uint8_t interp_active;
 
