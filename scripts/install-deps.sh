@@ -9,7 +9,7 @@ export DEBIAN_FRONTEND=noninteractive
 APT_WAIT=(-o DPkg::Lock::Timeout=600)
 $SUDO apt-get "${APT_WAIT[@]}" update -qq
 $SUDO apt-get "${APT_WAIT[@]}" install -y -qq --no-install-recommends \
-  build-essential cmake libgtest-dev python3 \
+  build-essential cmake libgtest-dev python3 zlib1g-dev \
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu binutils-z80 \
   ffmpeg pngcheck \
   pkg-config libdw-dev libsdl2-dev libx11-dev \
