@@ -1,11 +1,12 @@
 // The differential test: every generated case runs natively (its recompiled
 // routine) and in the interpreter from the same random registers and memory,
-// and the two must leave the same registers, flags, stack pointers, next
-// address and memory, make the same memory accesses in the same order, count
-// the same instructions, and charge the same cycles apart from the
-// documented differences (MULU/MULS without the operand part, Scc on Dn
-// without the true-condition part, exceptions keeping the instruction's own
-// count plus 34).
+// and the two must leave the same registers, status register, stack
+// pointers, next address and memory, make the same memory accesses in the
+// same order, count the same instructions, and charge the same cycles apart
+// from the documented differences (MULU/MULS without the operand part, Scc
+// on Dn without the true-condition part, exceptions keeping the
+// instruction's own count plus 34). T is part of it: random starts set it,
+// MOVE from SR must show it and exception entry must clear it.
 //
 // Neither side reaches a device (diff_bus.h): both land in the same kind of
 // access log over the same sparse memory. Some runs map the pages of A0 and
@@ -64,7 +65,7 @@ machine random_start(const diff_case& c, uint64_t seed) {
   for (uint32_t& v : m.a) v = rng.next();
   m.other_sp = rng.next();
   const uint32_t s = c.supervisor ? 1 : rng.next() & 1;
-  m.sr = (rng.next() & 0x071F) | s << 13;
+  m.sr = (rng.next() & 0x871F) | s << 13;
   m.pc = c.address;
   static const int64_t targets[] = {0, 0, 200, 2000};
   m.target = targets[rng.next() & 3];
@@ -97,6 +98,7 @@ native_result run_native(const diff_case& c, const machine& start) {
   for (int i = 0; i < 8; i++) cpu_state.d[i] = start.d[i], cpu_state.a[i] = start.a[i];
   cpu_state.other_sp = start.other_sp;
   cpu_state.pc = start.pc;
+  cpu_state.flag_t = (start.sr >> 15) & 1;
   cpu_state.flag_s = (start.sr >> 13) & 1;
   cpu_state.int_mask = (start.sr >> 8) & 7;
   cpu_state.flag_x = (start.sr >> 4) & 1;
@@ -114,7 +116,7 @@ native_result run_native(const diff_case& c, const machine& start) {
   for (int i = 0; i < 8; i++) r.end.d[i] = cpu_state.d[i], r.end.a[i] = cpu_state.a[i];
   r.end.other_sp = cpu_state.other_sp;
   r.end.pc = cpu_state.pc;
-  r.end.sr = cpu_compose_sr() & ~0x8000u;
+  r.end.sr = cpu_compose_sr();
   r.cycles = cpu_cycles;
   r.instructions = cpu_instructions;
   return r;
@@ -176,7 +178,7 @@ interp_result run_interp(const machine& start, uint64_t steps) {
     r.own.push_back(entry ? c - 34 : c);
     r.cycles += c;
   }
-  r.end.sr = interp68k_read_reg(nullptr, 17) & ~0x8000u;
+  r.end.sr = interp68k_read_reg(nullptr, 17);
   for (int i = 0; i < 8; i++) r.end.d[i] = interp68k_read_reg(nullptr, i);
   for (int i = 0; i < 8; i++) r.end.a[i] = interp68k_read_reg(nullptr, 8 + i);
   r.end.other_sp = interp68k_read_reg(nullptr, (r.end.sr >> 13) & 1 ? 19 : 20);
