@@ -25,6 +25,7 @@ constexpr uint32_t low_region_end = 0x0FFFFF;
 constexpr uint32_t bank_region = 0x200000;
 constexpr uint32_t system_region = 0xC00000;
 constexpr uint32_t system_mirror_bits = 0x0E0000;
+constexpr uint32_t entry_address_bits = 0xFFFFFE;  // entries are even 24-bit addresses
 constexpr int interrupt_entry_cycles = 44;
 constexpr uint32_t autovector_base = 0x60;
 constexpr int32_t interp_slice_cycles = 100000;
@@ -63,10 +64,13 @@ recompiled_routine* exec_slot(uint32_t a) {
   return &exec_tables[pos.table][pos.index];
 }
 
-// The routine to call at a. The system table folds the mirrors of the
-// system ROM onto its first 128 KB, whose routines would refuse such an
-// entry; a mirrored PC therefore runs in the interpreter instead.
+// The routine to call at a: only for a PC that is exactly the entry its
+// slot was filled for. An odd PC, one with bits 24-31 set (the 68000 fetches
+// from the low 24 bits) and one in the mirrors of the system ROM share a slot
+// with an entry that the routine would refuse; they run in the interpreter,
+// as under --interp, until the PC is exactly an entry again.
 recompiled_routine exec_routine_at(uint32_t a) {
+  if (a & ~entry_address_bits) return nullptr;
   if ((a & 0xF00000) == system_region && (a & system_mirror_bits)) return nullptr;
   recompiled_routine* slot = exec_slot(a);
   return slot ? *slot : nullptr;
