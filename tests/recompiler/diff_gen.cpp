@@ -14,6 +14,7 @@
 #include "recompiler/translate.h"
 #include "diff_case.h"
 #include "translate_cycle_rows.h"
+#include "translate_privilege_rows.h"
 
 namespace {
 
@@ -224,5 +225,25 @@ int main(int argc, char** argv) {
   }
   rows += "extern void (*const translate_cycle_routines[])() = {\n" + row_table + "};\n";
   if (!write_file(dir + "/cycle_routines.cpp", rows)) return 1;
+  // The privileged rows, each of one or more instructions.
+  std::string privileged = head + "#include \"translate_privilege_rows.h\"\n\n";
+  row_table.clear();
+  r = 0;
+  for (const translate_privilege_row& row : translate_privilege_rows) {
+    sequence s;
+    s.address = translate_privilege_code;
+    s.words.assign(row.code, row.code + row.words);
+    for (uint32_t at = s.address; at < s.address + 2 * row.words;) {
+      translate_insn insn;
+      if (!translate_decode(at, read_words, &s, &insn)) return 1;
+      s.insns.push_back(insn);
+      at = insn.next();
+    }
+    const std::string name = "privilege_routine_" + std::to_string(r++);
+    privileged += routine_source(s, name);
+    row_table += "    " + name + ",\n";
+  }
+  privileged += "extern void (*const translate_privilege_routines[])() = {\n" + row_table + "};\n";
+  if (!write_file(dir + "/privilege_routines.cpp", privileged)) return 1;
   return write_file(dir + "/diff_case_list.cpp", list) ? 0 : 1;
 }
