@@ -13,6 +13,7 @@
 #include "cpu68k/interp68k_internal.h"
 #include "recompiler/translate.h"
 #include "diff_case.h"
+#include "diff_page_end_rows.h"
 #include "translate_cycle_rows.h"
 #include "translate_privilege_rows.h"
 
@@ -245,5 +246,29 @@ int main(int argc, char** argv) {
   }
   privileged += "extern void (*const translate_privilege_routines[])() = {\n" + row_table + "};\n";
   if (!write_file(dir + "/privilege_routines.cpp", privileged)) return 1;
+  // The page-end rows, as cases of the differential test.
+  std::string page_end = head + "#include \"diff_page_end_rows.h\"\n\n";
+  std::string case_table;
+  r = 0;
+  for (const diff_page_end_row& row : diff_page_end_rows) {
+    sequence s;
+    s.address = diff_page_end_code;
+    s.words.assign(row.code, row.code + row.words);
+    for (uint32_t at = s.address; at < s.address + 2 * row.words;) {
+      translate_insn insn;
+      if (!translate_decode(at, read_words, &s, &insn)) return 1;
+      s.insns.push_back(insn);
+      at = insn.next();
+    }
+    const std::string name = "page_end_routine_" + std::to_string(r);
+    page_end += routine_source(s, name);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "    {0x%016llXull, 0x%06Xu, diff_page_end_rows[%zu].code, %u, 0, %s},\n",
+                  (unsigned long long)diff_mix(seed ^ (0xE4D0000 + r)), s.address, r, row.words, name.c_str());
+    case_table += buf;
+    r++;
+  }
+  page_end += "extern const diff_case diff_page_end_cases[] = {\n" + case_table + "    {0, 0, nullptr, 0, 0, nullptr},\n};\n";
+  if (!write_file(dir + "/page_end_cases.cpp", page_end)) return 1;
   return write_file(dir + "/diff_case_list.cpp", list) ? 0 : 1;
 }

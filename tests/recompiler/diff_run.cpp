@@ -19,6 +19,7 @@
 #include "cpu68k/interp68k_internal.h"
 #include "exec/cpu_state.h"
 #include "diff_bus.h"
+#include "diff_page_end_rows.h"
 #include "recompiler/translate_internal.h"
 
 // ---- The two runs ----------------------------------------------------------------
@@ -249,11 +250,16 @@ std::string compare_mapped_memory() {
   return "";
 }
 
+// Offsets within a page at which long accesses, and the words around
+// them, straddle the end of a mapped page whose neighbour is unmapped.
+constexpr uint16_t page_end_offsets[] = {0xFFF8, 0xFFFA, 0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF,
+                                         0x0000, 0x0001, 0x0002, 0x0003, 0x0004};
+constexpr size_t page_end_offset_count = sizeof page_end_offsets / sizeof page_end_offsets[0];
+
 // Empty when the two runs agree, else what differs. A mapped run serves
 // the pages of A0 and A7 through the page tables: those accesses leave no
 // native log entry, and the interpreter's entries for them are set aside.
-std::string check_case(const diff_case& c, uint64_t seed, bool with_pages) {
-  const machine start = random_start(c, seed);
+std::string check_case(const diff_case& c, uint64_t seed, const machine& start, bool with_pages) {
   prepare_memory(diff_pristine, c, seed);
   prepare_memory(native_mem, c, seed);
   prepare_memory(interp_mem, c, seed);
@@ -305,6 +311,20 @@ std::string check_case(const diff_case& c, uint64_t seed, bool with_pages) {
   return why;
 }
 
+enum run_kind { run_plain, run_mapped, run_page_end };
+
+// A run from the random state of `seed`; a page-end run moves A0 and A7 to
+// offsets near the ends of their pages first.
+std::string check_random_case(const diff_case& c, uint64_t seed, run_kind kind) {
+  machine start = random_start(c, seed);
+  if (kind == run_page_end) {
+    diff_random rng{seed ^ 0xE4D5};
+    for (uint32_t* a : {&start.a[0], &start.a[7]})
+      *a = (*a & 0xFFFF0000) | page_end_offsets[rng.next() % page_end_offset_count];
+  }
+  return check_case(c, seed, start, kind != run_plain);
+}
+
 }  // namespace
 
 constexpr uint64_t runs_per_case = 24;
@@ -320,9 +340,12 @@ TEST(DiffTest, EveryGeneratedSequenceAgreesWithTheInterpreter) {
       for (uint64_t k = 0; k < runs_per_case; k++) {
         total++;
         // Filling and comparing whole pages is slow: a mapped run for every
-        // fourth routine.
-        const bool with_pages = k == runs_per_case - 1 && (c - diff_case_parts[p]) % 4 == 0;
-        const std::string why = check_case(*c, k == 0 ? c->seed : diff_mix(c->seed + k), with_pages);
+        // fourth routine, and one at page ends for every second.
+        const size_t index = (size_t)(c - diff_case_parts[p]);
+        const run_kind kind = k == runs_per_case - 1 && index % 4 == 0   ? run_mapped
+                              : k == runs_per_case - 2 && index % 2 == 0 ? run_page_end
+                                                                         : run_plain;
+        const std::string why = check_random_case(*c, k == 0 ? c->seed : diff_mix(c->seed + k), kind);
         if (why.empty()) continue;
         if (++failures <= 30) ADD_FAILURE() << why;
       }
@@ -330,4 +353,22 @@ TEST(DiffTest, EveryGeneratedSequenceAgreesWithTheInterpreter) {
   }
   EXPECT_EQ(failures, 0) << "of " << total << " cases";
   EXPECT_GT(total, 0);
+}
+
+// Long accesses through A0 and A7 (generated at build time from
+// diff_page_end_rows.h) with both registers at every offset near the end
+// of a mapped page whose neighbours are unmapped.
+TEST(DiffTest, LongAccessesAtPageEnds) {
+  interp68k_init();
+  interp68k_select_cpu(1);
+  for (const diff_case* c = diff_page_end_cases; c->routine; c++) {
+    for (size_t k = 0; k < page_end_offset_count; k++) {
+      const uint64_t seed = diff_mix(c->seed + k);
+      machine start = random_start(*c, seed);
+      start.a[0] = diff_page_end_a0 | page_end_offsets[k];
+      start.a[7] = diff_page_end_a7 | page_end_offsets[(k + 3) % page_end_offset_count];
+      const std::string why = check_case(*c, seed, start, true);
+      EXPECT_TRUE(why.empty()) << why;
+    }
+  }
 }
