@@ -101,6 +101,13 @@ struct verify_fixture : exec_fixture {
     }
   }
 
+  // `count` copies of a one-word instruction, and the state to run them.
+  void put_repeated(uint32_t address, uint16_t word, size_t count) {
+    const std::vector<uint16_t> words(count, word);
+    put_code(address, words.data(), count);
+    start_state(address);
+  }
+
   void start_state(uint32_t pc) {
     cpu_state = cpu_state_t{};
     cpu_state.pc = pc;
@@ -275,10 +282,7 @@ void nop_routine() {
 }
 
 TEST_F(verify_fixture, LongBlockListsItsLast48Instructions) {
-  uint16_t nops[100];
-  for (uint16_t& w : nops) w = 0x4E71;
-  put_code(0x2000, nops, 100);
-  start_state(0x2000);
+  put_repeated(0x2000, 0x4E71, 100);
   const entry_point entries[] = {{0x2000, nop_routine}};
   EXPECT_EQ(run_verified(entries, 1),
             "[verify] MISMATCH in block entered at $002000 (100 instructions)\n"
@@ -299,10 +303,7 @@ void unread_routine() {
 }
 
 TEST_F(verify_fixture, InterpreterAccessesPastTheLogAreCountedNotKept) {
-  uint16_t reads[70];
-  for (uint16_t& w : reads) w = 0x3210;
-  put_code(0x3000, reads, 70);
-  start_state(0x3000);
+  put_repeated(0x3000, 0x3210, 70);
   const entry_point entries[] = {{0x3000, unread_routine}};
   std::string expected =
       "[verify] MISMATCH in block entered at $003000 (70 instructions)\n"
