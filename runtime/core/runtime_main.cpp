@@ -60,6 +60,7 @@ int shut_down(const frame_loop_result& run) {
     output_frame(framebuffer, &cleared);
   }
   exec_print_stats();
+  sound_print_stats();
   if (options.dump_misses_path && exec_dump_misses(options.dump_misses_path) != 0) status = 1;
   if (output_close() != 0) status = 1;
   video_free();

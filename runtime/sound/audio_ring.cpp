@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int64_t cpu_cycles_per_frame = 202752;
 constexpr int64_t trace_every_frames = 60;
 
 struct audio_ring_state {
@@ -24,7 +23,7 @@ struct audio_ring_state {
 audio_ring_state ring;
 
 void trace_drain() {
-  long long f = (long long)(cpu_cycles / cpu_cycles_per_frame);
+  long long f = (long long)(cpu_cycles / CPU_FRAME_CYCLES);
   if (f == ring.last_traced || f % trace_every_frames != 0) return;
   ring.last_traced = f;
   const sound_board_state& b = sound_board;
@@ -45,8 +44,9 @@ void audio_ring_reset_clock() { ring.sample_clock = sound_board.z80_clock / z80_
 size_t audio_ring_held() { return ring.held; }
 int64_t audio_sample_clock() { return ring.sample_clock; }
 
-void sound_render_to_now() {
-  int64_t target = sound_board.z80_clock / z80_cycles_per_sample;
+void sound_render_to_now() { sound_render_until(sound_board.z80_clock / z80_cycles_per_sample); }
+
+void sound_render_until(int64_t target) {
   while (ring.sample_clock < target) {
     size_t position = (ring.oldest + ring.held) % audio_ring_frames;
     size_t piece = size_t(std::min<int64_t>(target - ring.sample_clock, int64_t(audio_ring_frames - position)));
