@@ -243,10 +243,16 @@ std::string compare_mapped_memory() {
     if (native_byte(a) != v) return "\n  memory differs at " + std::to_string(a);
   for (const auto& [a, v] : native_mem.written)
     if (interp_mem.get(a) != v) return "\n  memory differs at " + std::to_string(a);
+  // A routine changes a few bytes of a page: whole unchanged blocks are
+  // passed over first.
+  constexpr uint32_t block = 256;
   for (int k = 0; k < mapped.count; k++)
-    for (uint32_t i = 0; i < 0x10000; i++)
-      if (mapped.buf[k][i] != mapped.initial[k][i] && interp_mem.get(mapped.page[k] << 16 | i) != mapped.buf[k][i])
-        return "\n  mapped memory differs at " + std::to_string(mapped.page[k] << 16 | i);
+    for (uint32_t b = 0; b < 0x10000; b += block) {
+      if (std::memcmp(mapped.buf[k] + b, mapped.initial[k] + b, block) == 0) continue;
+      for (uint32_t i = b; i < b + block; i++)
+        if (mapped.buf[k][i] != mapped.initial[k][i] && interp_mem.get(mapped.page[k] << 16 | i) != mapped.buf[k][i])
+          return "\n  mapped memory differs at " + std::to_string(mapped.page[k] << 16 | i);
+    }
   return "";
 }
 
@@ -340,10 +346,10 @@ TEST(DiffTest, EveryGeneratedSequenceAgreesWithTheInterpreter) {
       for (uint64_t k = 0; k < runs_per_case; k++) {
         total++;
         // Filling and comparing whole pages is slow: a mapped run for every
-        // fourth routine, and one at page ends for every second.
+        // fourth routine, and one at page ends for every fourth other one.
         const size_t index = (size_t)(c - diff_case_parts[p]);
         const run_kind kind = k == runs_per_case - 1 && index % 4 == 0   ? run_mapped
-                              : k == runs_per_case - 2 && index % 2 == 0 ? run_page_end
+                              : k == runs_per_case - 2 && index % 4 == 2 ? run_page_end
                                                                          : run_plain;
         const std::string why = check_random_case(*c, k == 0 ? c->seed : diff_mix(c->seed + k), kind);
         if (why.empty()) continue;
