@@ -8,6 +8,7 @@
 
 #include "host/sdl.h"
 #include "host/sdl_internal.h"
+#include "text/env_vars.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ void sdl_audio_open() {
   }
   std::memset(sdl_silence, sdl.audio_device ? sdl.audio_spec.silence : 0, sizeof sdl_silence);
   if (sdl.audio_device) sdl_copy_open(sdl_audio_limits(sdl.audio_spec).target);
-  sdl.audio_trace = std::getenv("VSK_AUDIO_TRACE") != nullptr;
+  sdl.audio_trace = env_get(ENV_AUDIO_TRACE) != nullptr;
   if (sdl.audio_trace && sdl.audio_device) {
     std::fprintf(stderr, "[audio-sdl] device %d Hz, %d ch, %d-bit, %u-sample chunks; source %d Hz stereo\n",
                  sdl.audio_spec.freq, sdl.audio_spec.channels, sdl.audio_spec.format & 0xFF,

@@ -8,6 +8,7 @@
 
 #include "exec/cpu_state.h"
 #include "sound/sound_board.h"
+#include "text/env_vars.h"
 
 sound_board_state sound_board;
 
@@ -51,7 +52,7 @@ int sound_init(const uint8_t* cart_sound, size_t cart_size, const uint8_t* sys_s
     std::fprintf(stderr, "error: the system sound ROM is missing\n");
     return -1;
   }
-  sound_board.trace = std::getenv("VSK_AUDIO_TRACE") != nullptr;
+  sound_board.trace = env_get(ENV_AUDIO_TRACE) != nullptr;
   ym_setup(sample_pieces, sample_sizes, piece_count);
   sound_board.cart_image = cart_sound;
   sound_board.cart_size = cart_size;

@@ -44,7 +44,7 @@ TEST(SoundBadInput, WildProgramsOfOddSizes) {
     }
     std::vector<audio_frame> out(4096);
     for (int frame = 0; frame < 40; frame++) {
-      cpu_cycles += 202752;
+      cpu_cycles += CPU_FRAME_CYCLES;
       if (frame % 8 == 3) sound_write_command(n.next());
       if (frame == 20) sound_select_program(1);
       sound_drain(out.data(), out.size());
