@@ -27,6 +27,7 @@ constexpr uint32_t low_region_end = MEMORY_PROG_ROM_REGION.end() - 1;
 constexpr uint32_t bank_region = MEMORY_BANK_WINDOW_REGION.base;
 constexpr uint32_t system_region = MEMORY_SYSTEM_ROM_REGION.base;
 constexpr uint32_t system_mirror_bits = (MEMORY_SYSTEM_ROM_REGION.size - 1) & ~(MEMORY_SYSTEM_ROM_BYTES - 1);
+constexpr uint32_t entry_address_bits = 0xFFFFFE;  // entries are even 24-bit addresses
 // The lookup takes a megabyte's bits (A & 0xF00000) for the region and
 // starts the low table at address 0.
 static_assert(MEMORY_PROG_ROM_REGION.base == 0);
@@ -70,10 +71,13 @@ recompiled_routine* exec_slot(uint32_t a) {
   return &exec_tables[pos.table][pos.index];
 }
 
-// The routine to call at a. The system table folds the mirrors of the
-// system ROM onto its first 128 KB, whose routines would refuse such an
-// entry; a mirrored PC therefore runs in the interpreter instead.
+// The routine to call at a: only for a PC that is exactly the entry its
+// slot was filled for. An odd PC, one with bits 24-31 set (the 68000 fetches
+// from the low 24 bits) and one in the mirrors of the system ROM share a slot
+// with an entry that the routine would refuse; they run in the interpreter,
+// as under --interp, until the PC is exactly an entry again.
 recompiled_routine exec_routine_at(uint32_t a) {
+  if (a & ~entry_address_bits) return nullptr;
   if ((a & 0xF00000) == system_region && (a & system_mirror_bits)) return nullptr;
   recompiled_routine* slot = exec_slot(a);
   return slot ? *slot : nullptr;

@@ -1,5 +1,6 @@
 // Dispatcher: routine lookup, interrupts between routines, the stopped CPU,
 // the bank guard, early ends, and the interpreter fallback with its records.
+#include <map>
 #include "engine_fixture.h"
 #include "exec_routines.h"
 
@@ -94,12 +95,46 @@ TEST_F(dispatch_fixture, VerifySwitchStillCallsTheRoutineOnce) {
   EXPECT_EQ(native_instructions, straight_instructions);
 }
 
+// A routine is called only for a PC that is exactly one of its entries. An
+// odd PC, or one with bits 24-31 set (which the 68000 fetches from its low 24
+// bits), finds a slot with a routine but runs in the interpreter, as it does
+// under --interp, until the PC is exactly an entry again.
+TEST_F(dispatch_fixture, InexactPcRunsInterpretedUntilAnEntry) {
+  struct {
+    uint32_t pc;
+    std::map<uint32_t, uint32_t> jumps;
+    uint64_t steps;
+    uint32_t entry;  // where the interpreter hands over
+  } cases[] = {
+      {0x00001001, {{0x00001001, 0x1000}}, 1, 0x1000},
+      {0xFF001000, {{0xFF001002, 0x1000}}, 2, 0x1000},  // passes the slot of the entry 0x1002
+      {0x01001002, {{0x01001002, 0x1002}}, 1, 0x1002},
+      {0x80001003, {{0x80001003, 0x1000}}, 1, 0x1000},
+      {0xFF200000, {{0xFF200000, 0x200000}}, 1, 0x200000},
+      {0x00000500, {{0x0500, 0xFF001000}, {0xFF001000, 0x1001}, {0x1001, 0x1002}}, 3, 0x1002},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    init({{0x1000, straight_routine<0x1000, 0x1000>},
+          {0x1002, straight_routine<0x1002, 0x1002>},
+          {0x200000, straight_routine<0x200000, 0x200000>}});
+    fake_interp.jumps = c.jumps;
+    cpu_state.pc = c.pc;
+    exec_run(4 * (int64_t)c.steps + 1);
+    SCOPED_TRACE(testing::Message() << std::hex << "pc " << c.pc);
+    EXPECT_EQ(fake_interp.steps, c.steps);
+    EXPECT_EQ(routine_trace, trace{c.entry});
+    EXPECT_EQ(cpu_cycles, 4 * (int64_t)c.steps + straight_cycles);
+  }
+}
+
 using dispatch_death = dispatch_fixture;
 
-TEST_F(dispatch_death, RoutineEnteredOutsideItsEntriesStops) {
-  init({{0x1000, straight_routine<0x1000, 0x1000>}});
-  cpu_state.pc = 0x1001;  // an odd PC finds the slot of the even address below
-  EXPECT_DEATH(exec_run(1), "fatal: recompiled routine entered at \\$001001, which it does not contain");
+// The routine's own entry check still guards against a wrong table.
+TEST_F(dispatch_death, RoutineFiledUnderAnotherEntryStops) {
+  init({{0x1000, straight_routine<0x1002, 0x1000>}});
+  cpu_state.pc = 0x1000;
+  EXPECT_DEATH(exec_run(1), "fatal: recompiled routine entered at \\$001000, which it does not contain");
 }
 
 struct interrupt_case {

@@ -1,6 +1,7 @@
 // The engine with the real 68000 interpreter behind the fallback: the
-// register hand-over in both states, and uncovered code in work RAM
-// running until it reaches a routine.
+// register hand-over in both states, uncovered code in work RAM running
+// until it reaches a routine, and calls to addresses that only share a
+// routine's slot running as they do under --interp.
 #include "exec_fixture.h"
 #include "exec_routines.h"
 
@@ -60,6 +61,67 @@ TEST_F(exec_fixture, UncoveredCodeRunsUntilItReachesARoutine) {
   EXPECT_EQ(cpu_cycles, 24 + straight_cycles);
   EXPECT_EQ(interp_instructions, 3u);
   EXPECT_EQ(miss_count, 0u);  // work RAM has no slots
+}
+
+// ADDQ.L #1,D0 / RTS at 0x1000, translated by hand.
+void addq_rts_routine() {
+  cpu_state_t& s = cpu_state;
+  if (s.pc != 0x1000) fatal_bad_entry(s.pc);
+  routine_trace.push_back(0x1000);
+  cpu_cycles += 8 + 16;
+  cpu_instructions += 2;
+  const uint32_t r = s.d[0] + 1;
+  s.flag_x = s.flag_c = r == 0;
+  s.flag_v = r == 0x80000000;
+  s.flag_n = r >> 31;
+  s.flag_z = r == 0;
+  s.d[0] = r;
+  s.pc = cpu_page_read32(s.a[7]);
+  s.a[7] += 4;
+}
+
+// The same subroutine called at $FF001000 (fetched from $001000), at the
+// odd $001001 (fetched from the word below) and at $001000 itself: only the
+// last call is the routine's, and the program ends as it does when the
+// interpreter runs everything.
+TEST_F(exec_fixture, CallsThatOnlyShareARoutinesSlotRunAsUnderInterp) {
+  const entry_point entries[] = {{0x1000, addq_rts_routine}};
+  cpu_state_t ends[2];
+  uint32_t end_sr[2];
+  for (uint32_t interp_only_flag : {0u, 1u}) {
+    SetUp();
+    routine_trace.clear();
+    exec_init(entries, 1, interp_only_flag);
+    low_memory[0x1000] = 0x52;  // ADDQ.L #1,D0
+    low_memory[0x1001] = 0x80;
+    low_memory[0x1002] = 0x4E;  // RTS
+    low_memory[0x1003] = 0x75;
+    put_words(0x100000, {0x4EB9, 0xFF00, 0x1000,  // JSR $FF001000.L
+                         0x4EB9, 0x0000, 0x1001,  // JSR $001001.L
+                         0x4EB9, 0x0000, 0x1000,  // JSR $001000.L
+                         0x60FE});                // BRA.S *
+    cpu_state.pc = 0x100000;
+    cpu_state.flag_s = 1;
+    cpu_state.int_mask = 7;
+    cpu_state.a[7] = 0x10F000;
+    cpu_state.d[0] = 0x7FFFFFFE;
+    exec_run(1000);
+    ends[interp_only_flag] = cpu_state;
+    end_sr[interp_only_flag] = cpu_compose_sr();
+    EXPECT_EQ(routine_trace, std::vector<uint32_t>(interp_only_flag ? 0 : 1, 0x1000)) << interp_only_flag;
+  }
+  for (int i = 0; i < 8; i++) {
+    EXPECT_EQ(ends[0].d[i], ends[1].d[i]);
+    EXPECT_EQ(ends[0].a[i], ends[1].a[i]);
+  }
+  EXPECT_EQ(ends[0].other_sp, ends[1].other_sp);
+  EXPECT_EQ(ends[0].pc, ends[1].pc);
+  EXPECT_EQ(end_sr[0], end_sr[1]);
+  EXPECT_EQ(ends[0].d[0], 0x80000001u);
+  EXPECT_EQ(ends[0].a[7], 0x10F000u);
+  EXPECT_EQ(ends[0].pc, 0x100012u);
+  EXPECT_EQ(end_sr[0], 0x2708u);
+  EXPECT_EQ(ram_long(0x10EFFC), 0x100012u);  // the last return address pushed
 }
 
 }  // namespace

@@ -24,6 +24,16 @@ enum block_fault {
   fault_trace_only,     // T set: not compared
   fault_pc_high_bits,   // bits 24-31 of the PC set: not compared
   fault_pc_and_register,
+  fault_extra_write,    // writes the word twice before reading it
+  fault_no_access,      // neither writes nor reads, takes D1 from D0
+  // One field alone differs: each must be compared.
+  fault_address_register,
+  fault_supervisor,
+  fault_mask,
+  fault_x,
+  fault_n,
+  fault_z,
+  fault_v,
 };
 
 block_fault current_fault;
@@ -44,11 +54,13 @@ void block_routine() {
   set_word_flags(5);
   cpu_cycles += 8;
   cpu_instructions += 1;
-  cpu_page_write16(s.a[0], current_fault == fault_written_value ? 6 : s.d[0] & 0xFFFF);
+  const bool accesses = current_fault != fault_no_access;
+  if (accesses) cpu_page_write16(s.a[0], current_fault == fault_written_value ? 6 : s.d[0] & 0xFFFF);
+  if (current_fault == fault_extra_write) cpu_page_write16(s.a[0], s.d[0] & 0xFFFF);
   set_word_flags(s.d[0]);
   cpu_cycles += 8;
   cpu_instructions += 1;
-  uint32_t v = current_fault == fault_missing_read ? s.d[0] & 0xFFFF : cpu_page_read16(s.a[0]);
+  uint32_t v = current_fault == fault_missing_read || !accesses ? s.d[0] & 0xFFFF : cpu_page_read16(s.a[0]);
   if (current_fault == fault_extra_read) v = cpu_page_read16(s.a[0]);
   s.d[1] = (s.d[1] & 0xFFFF0000) | v;
   set_word_flags(v);
@@ -63,6 +75,13 @@ void block_routine() {
       s.pc |= 0x01000000;
       s.d[1] += 0x100;
       break;
+    case fault_address_register: s.a[3] += 4; break;
+    case fault_supervisor: s.flag_s = 0; break;
+    case fault_mask: s.int_mask = 6; break;
+    case fault_x: s.flag_x = 1; break;
+    case fault_n: s.flag_n = 1; break;
+    case fault_z: s.flag_z = 1; break;
+    case fault_v: s.flag_v = 1; break;
     default: break;
   }
 }
@@ -80,6 +99,13 @@ struct verify_fixture : exec_fixture {
       low_memory[address + 2 * i] = (uint8_t)(words[i] >> 8);
       low_memory[address + 2 * i + 1] = (uint8_t)words[i];
     }
+  }
+
+  // `count` copies of a one-word instruction, and the state to run them.
+  void put_repeated(uint32_t address, uint16_t word, size_t count) {
+    const std::vector<uint16_t> words(count, word);
+    put_code(address, words.data(), count);
+    start_state(address);
   }
 
   void start_state(uint32_t pc) {
@@ -110,6 +136,12 @@ const std::string replayed_block =
     "    001002  move.w  D0, (A0)\n"
     "    001004  move.w  (A0), D1\n";
 
+// The report of a mismatch in the block, with the lines between its
+// heading and the replayed instructions.
+std::string block_report(const std::string& lines) {
+  return "[verify] MISMATCH in block entered at $001000 (3 instructions)\n" + lines + replayed_block;
+}
+
 struct fault_case {
   const char* name;
   block_fault fault;
@@ -120,48 +152,51 @@ const fault_case fault_cases[] = {
     {"agreeing block", fault_none, ""},
     {"T alone", fault_trace_only, ""},
     {"PC bits 24-31 alone", fault_pc_high_bits, ""},
-    {"wrong register", fault_register,
-     "[verify] MISMATCH in block entered at $001000 (3 instructions)\n"
-     "  D1 native FFFF0105 interp FFFF0005\n" +
-         replayed_block},
+    {"wrong register", fault_register, block_report("  D1 native FFFF0105 interp FFFF0005\n")},
     {"wrong register shows the PC's high bits", fault_pc_and_register,
-     "[verify] MISMATCH in block entered at $001000 (3 instructions)\n"
-     "  D1 native FFFF0105 interp FFFF0005\n"
-     "  PC native 1001006 interp 001006\n" +
-         replayed_block},
-    {"wrong flag", fault_flag,
-     "[verify] MISMATCH in block entered at $001000 (3 instructions)\n"
-     "  SR native 2701 interp 2700 (XNZVC)\n" +
-         replayed_block},
-    {"wrong other stack pointer", fault_other_sp,
-     "[verify] MISMATCH in block entered at $001000 (3 instructions)\n"
-     "  other SP native 0010DFFC interp 0010E000\n" +
-         replayed_block},
+     block_report("  D1 native FFFF0105 interp FFFF0005\n"
+                  "  PC native 1001006 interp 001006\n")},
+    {"wrong flag", fault_flag, block_report("  SR native 2701 interp 2700 (XNZVC)\n")},
+    {"wrong other stack pointer", fault_other_sp, block_report("  other SP native 0010DFFC interp 0010E000\n")},
+    {"wrong address register", fault_address_register, block_report("  A3 native 00000004 interp 00000000\n")},
+    {"wrong S", fault_supervisor, block_report("  SR native 0700 interp 2700 (XNZVC)\n")},
+    {"wrong interrupt mask", fault_mask, block_report("  SR native 2600 interp 2700 (XNZVC)\n")},
+    {"wrong X", fault_x, block_report("  SR native 2710 interp 2700 (XNZVC)\n")},
+    {"wrong N", fault_n, block_report("  SR native 2708 interp 2700 (XNZVC)\n")},
+    {"wrong Z", fault_z, block_report("  SR native 2704 interp 2700 (XNZVC)\n")},
+    {"wrong V", fault_v, block_report("  SR native 2702 interp 2700 (XNZVC)\n")},
     // The replay's read is then compared with the same native write and
     // answered 0, so D1 and Z differ as well.
     {"wrong written value", fault_written_value,
-     "[verify] MISMATCH in block entered at $001000 (3 instructions)\n"
-     "  bus: interpreter write16 $100000=5 where native did write16 $100000=6\n"
-     "    native W16 $100000=6            interp W16 $100000=5\n"
-     "    native R16 $100000=6            interp R16 $100000=0\n"
-     "  D1 native FFFF0006 interp FFFF0000\n"
-     "  SR native 2700 interp 2704 (XNZVC)\n" +
-         replayed_block},
+     block_report("  bus: interpreter write16 $100000=5 where native did write16 $100000=6\n"
+                  "    native W16 $100000=6            interp W16 $100000=5\n"
+                  "    native R16 $100000=6            interp R16 $100000=0\n"
+                  "  D1 native FFFF0006 interp FFFF0000\n"
+                  "  SR native 2700 interp 2704 (XNZVC)\n")},
+    {"a read where native wrote", fault_extra_write,
+     block_report("  bus: interpreter read16 $100000 where native did write16 $100000\n"
+                  "    native W16 $100000=5            interp W16 $100000=5\n"
+                  "    native W16 $100000=5            interp R16 $100000=0\n"
+                  "    native R16 $100000=5            interp \n"
+                  "  D1 native FFFF0005 interp FFFF0000\n"
+                  "  SR native 2700 interp 2704 (XNZVC)\n")},
     {"one native access too many", fault_extra_read,
-     "[verify] MISMATCH in block entered at $001000 (3 instructions)\n"
-     "  bus: interpreter made 2 accesses, native 3\n"
-     "    native W16 $100000=5            interp W16 $100000=5\n"
-     "    native R16 $100000=5            interp R16 $100000=0\n"
-     "    native R16 $100000=5            interp \n" +
-         replayed_block},
+     block_report("  bus: interpreter made 2 accesses, native 3\n"
+                  "    native W16 $100000=5            interp W16 $100000=5\n"
+                  "    native R16 $100000=5            interp R16 $100000=0\n"
+                  "    native R16 $100000=5            interp \n")},
     {"one native access too few", fault_missing_read,
-     "[verify] MISMATCH in block entered at $001000 (3 instructions)\n"
-     "  bus: interpreter read16 $100000 after native's last access\n"
-     "    native W16 $100000=5            interp W16 $100000=5\n"
-     "    native                          interp R16 $100000=0\n"
-     "  D1 native FFFF0005 interp FFFF0000\n"
-     "  SR native 2700 interp 2704 (XNZVC)\n" +
-         replayed_block},
+     block_report("  bus: interpreter read16 $100000 after native's last access\n"
+                  "    native W16 $100000=5            interp W16 $100000=5\n"
+                  "    native                          interp R16 $100000=0\n"
+                  "  D1 native FFFF0005 interp FFFF0000\n"
+                  "  SR native 2700 interp 2704 (XNZVC)\n")},
+    {"a write after native's last access", fault_no_access,
+     block_report("  bus: interpreter write16 $100000=5 after native's last access\n"
+                  "    native                          interp W16 $100000=5\n"
+                  "    native                          interp R16 $100000=0\n"
+                  "  D1 native FFFF0005 interp FFFF0000\n"
+                  "  SR native 2700 interp 2704 (XNZVC)\n")},
 };
 
 TEST_F(verify_fixture, FaultsAndTheirReports) {
@@ -224,6 +259,18 @@ TEST_F(verify_fixture, OddWordAccessMatchesTheEvenNativeRecord) {
   EXPECT_EQ(ram_word(0x100002), 0x1234u);
 }
 
+// The listing lines of one-word instructions `first` to `end` - 1 of a
+// block of `text` at `base`.
+std::string listing(uint32_t base, int first, int end, const char* text) {
+  std::string out;
+  for (int i = first; i < end; i++) {
+    char line[48];
+    std::snprintf(line, sizeof line, "    %06X  %s\n", base + 2 * i, text);
+    out += line;
+  }
+  return out;
+}
+
 // 100 NOPs claimed as 100 instructions but with a register fault: only
 // the last 48 are listed, instructions 52 to 99.
 void nop_routine() {
@@ -235,20 +282,35 @@ void nop_routine() {
 }
 
 TEST_F(verify_fixture, LongBlockListsItsLast48Instructions) {
-  uint16_t nops[100];
-  for (uint16_t& w : nops) w = 0x4E71;
-  put_code(0x2000, nops, 100);
-  start_state(0x2000);
+  put_repeated(0x2000, 0x4E71, 100);
   const entry_point entries[] = {{0x2000, nop_routine}};
+  EXPECT_EQ(run_verified(entries, 1),
+            "[verify] MISMATCH in block entered at $002000 (100 instructions)\n"
+            "  D3 native 00000001 interp 00000000\n" +
+                listing(0x2000, 52, 100, "nop"));
+}
+
+// 70 times MOVE.W (A0),D1, claimed natively without a single read: the
+// interpreter's accesses past the 64th are counted but not kept, and the
+// access table stops at 64 rows.
+void unread_routine() {
+  if (cpu_state.pc != 0x3000) fatal_bad_entry(cpu_state.pc);
+  cpu_cycles += 70 * 8;
+  cpu_instructions += 70;
+  cpu_state.d[1] &= 0xFFFF0000;
+  set_word_flags(0);
+  cpu_state.pc = 0x3000 + 140;
+}
+
+TEST_F(verify_fixture, InterpreterAccessesPastTheLogAreCountedNotKept) {
+  put_repeated(0x3000, 0x3210, 70);
+  const entry_point entries[] = {{0x3000, unread_routine}};
   std::string expected =
-      "[verify] MISMATCH in block entered at $002000 (100 instructions)\n"
-      "  D3 native 00000001 interp 00000000\n";
-  for (int i = 52; i < 100; i++) {
-    char line[32];
-    std::snprintf(line, sizeof line, "    %06X  nop\n", 0x2000 + 2 * i);
-    expected += line;
-  }
-  EXPECT_EQ(run_verified(entries, 1), expected);
+      "[verify] MISMATCH in block entered at $003000 (70 instructions)\n"
+      "  bus: interpreter read16 $100000 after native's last access\n";
+  for (int k = 0; k < 64; k++) expected += "    native                          interp R16 $100000=0\n";
+  EXPECT_EQ(run_verified(entries, 1), expected + listing(0x3000, 22, 70, "move.w  (A0), D1"));
+  EXPECT_EQ(interp_access_count, 70u);
 }
 
 // A replay that reaches STOP ends there: MOVEQ #1,D0 / STOP #$2700 /

@@ -18,9 +18,11 @@ target_link_libraries(diff_gen PRIVATE vsk_recompiler)
 target_include_directories(diff_gen PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
 add_custom_command(OUTPUT ${diff_outputs} ${diff_dir}/gen_helpers.cpp ${diff_dir}/cycle_routines.cpp
+                   ${diff_dir}/privilege_routines.cpp ${diff_dir}/page_end_cases.cpp
   COMMAND ${CMAKE_COMMAND} -E make_directory ${diff_dir}
   COMMAND diff_gen ${diff_dir} ${VSK_DIFF_CASES} ${VSK_DIFF_PARTS} ${VSK_DIFF_SEED}
   DEPENDS diff_gen ${CMAKE_CURRENT_SOURCE_DIR}/translate_cycle_rows.h
+          ${CMAKE_CURRENT_SOURCE_DIR}/translate_privilege_rows.h ${CMAKE_CURRENT_SOURCE_DIR}/diff_page_end_rows.h
   COMMENT "Generating the differential test's routines")
 
 # The test links the interpreter, the CPU services and the generated
@@ -28,7 +30,9 @@ add_custom_command(OUTPUT ${diff_outputs} ${diff_dir}/gen_helpers.cpp ${diff_dir
 vsk_add_test(diff_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/diff_run.cpp ${CMAKE_CURRENT_SOURCE_DIR}/diff_bus.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/translate_cycles_table.cpp ${CMAKE_CURRENT_SOURCE_DIR}/gen_helpers_table.cpp
-          ${diff_outputs} ${diff_dir}/gen_helpers.cpp ${diff_dir}/cycle_routines.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/translate_privilege_table.cpp
+          ${diff_outputs} ${diff_dir}/gen_helpers.cpp ${diff_dir}/cycle_routines.cpp ${diff_dir}/privilege_routines.cpp
+          ${diff_dir}/page_end_cases.cpp
           ${PROJECT_SOURCE_DIR}/runtime/exec/cpu_services.cpp
           ${PROJECT_SOURCE_DIR}/recompiler/translate_decode.cpp
   LIBS vsk_cpu68k)

@@ -16,6 +16,8 @@ struct diff_case {
 // Tables of the generated parts, each ending with a null routine.
 extern const diff_case* const diff_case_parts[];
 extern const size_t diff_case_part_count;
+// Cases of long accesses at page ends, ending with a null routine.
+extern const diff_case diff_page_end_cases[];
 
 // Deterministic 64-bit mixer shared by the generator and the test.
 inline uint64_t diff_mix(uint64_t x) {

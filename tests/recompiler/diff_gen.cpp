@@ -12,7 +12,9 @@
 #include "cpu68k/interp68k_internal.h"
 #include "recompiler/translate.h"
 #include "diff_case.h"
+#include "diff_page_end_rows.h"
 #include "translate_cycle_rows.h"
+#include "translate_privilege_rows.h"
 
 namespace {
 
@@ -87,6 +89,35 @@ std::string routine_source(const sequence& s, const std::string& name) {
   return translate_routine(name, insns, {s.address}) + "\n";
 }
 
+// A fixed row of code at `address`, its instructions decoded one after
+// another, appended to `out`.
+bool row_sequence(uint32_t address, const uint16_t* code, uint32_t words, std::vector<sequence>& out) {
+  sequence s;
+  s.address = address;
+  s.words.assign(code, code + words);
+  for (uint32_t at = address; at < address + 2 * words;) {
+    translate_insn insn;
+    if (!translate_decode(at, read_words, &s, &insn)) return false;
+    s.insns.push_back(insn);
+    at = insn.next();
+  }
+  out.push_back(s);
+  return true;
+}
+
+// One routine per sequence, named `prefix` and its number, and the array
+// `table` of them in order.
+std::string routine_file(std::string text, const std::vector<sequence>& seqs, const std::string& prefix,
+                         const std::string& table) {
+  std::string entries;
+  for (size_t r = 0; r < seqs.size(); r++) {
+    const std::string name = prefix + std::to_string(r);
+    text += routine_source(seqs[r], name);
+    entries += "    " + name + ",\n";
+  }
+  return text + "extern void (*const " + table + "[])() = {\n" + entries + "};\n";
+}
+
 bool write_file(const std::string& path, const std::string& text) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
@@ -140,25 +171,38 @@ int main(int argc, char** argv) {
   list += "const diff_case* const diff_case_parts[] = {" + table_names + "};\n";
   list += "const size_t diff_case_part_count = " + std::to_string(parts) + ";\n";
   if (!write_file(dir + "/gen_helpers.cpp", translate_helpers_source())) return 1;
-  // The cycle table's rows, one routine each, in table order.
-  std::string rows = head + "#include \"translate_cycle_rows.h\"\n\n";
-  std::string row_table;
-  size_t r = 0;
-  for (const translate_cycle_row& row : translate_cycle_rows) {
-    sequence s;
-    s.address = translate_cycle_code;
-    s.words.assign(row.code, row.code + row.words);
-    for (uint32_t at = s.address; at < s.address + 2 * row.words;) {
-      translate_insn insn;
-      if (!translate_decode(at, read_words, &s, &insn)) return 1;
-      s.insns.push_back(insn);
-      at = insn.next();
-    }
-    const std::string name = "cycle_routine_" + std::to_string(r++);
-    rows += routine_source(s, name);
-    row_table += "    " + name + ",\n";
+  // The cycle table's rows and the privileged rows, one routine each, in
+  // table order.
+  std::vector<sequence> rows;
+  for (const translate_cycle_row& row : translate_cycle_rows)
+    if (!row_sequence(translate_cycle_code, row.code, row.words, rows)) return 1;
+  if (!write_file(dir + "/cycle_routines.cpp",
+                  routine_file(head + "#include \"translate_cycle_rows.h\"\n\n", rows, "cycle_routine_",
+                               "translate_cycle_routines")))
+    return 1;
+  rows.clear();
+  for (const translate_privilege_row& row : translate_privilege_rows)
+    if (!row_sequence(translate_privilege_code, row.code, row.words, rows)) return 1;
+  if (!write_file(dir + "/privilege_routines.cpp",
+                  routine_file(head + "#include \"translate_privilege_rows.h\"\n\n", rows, "privilege_routine_",
+                               "translate_privilege_routines")))
+    return 1;
+  // The page-end rows, as cases of the differential test.
+  rows.clear();
+  for (const diff_page_end_row& row : diff_page_end_rows)
+    if (!row_sequence(diff_page_end_code, row.code, row.words, rows)) return 1;
+  std::string page_end = head + "#include \"diff_page_end_rows.h\"\n\n";
+  std::string case_table;
+  for (size_t r = 0; r < rows.size(); r++) {
+    const std::string name = "page_end_routine_" + std::to_string(r);
+    page_end += routine_source(rows[r], name);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "    {0x%016llXull, 0x%06Xu, diff_page_end_rows[%zu].code, %zu, 0, %s},\n",
+                  (unsigned long long)diff_mix(seed ^ (0xE4D0000 + r)), rows[r].address, r, rows[r].words.size(),
+                  name.c_str());
+    case_table += buf;
   }
-  rows += "extern void (*const translate_cycle_routines[])() = {\n" + row_table + "};\n";
-  if (!write_file(dir + "/cycle_routines.cpp", rows)) return 1;
+  page_end += "extern const diff_case diff_page_end_cases[] = {\n" + case_table + "    {0, 0, nullptr, 0, 0, nullptr},\n};\n";
+  if (!write_file(dir + "/page_end_cases.cpp", page_end)) return 1;
   return write_file(dir + "/diff_case_list.cpp", list) ? 0 : 1;
 }

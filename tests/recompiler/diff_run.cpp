@@ -1,11 +1,12 @@
 // The differential test: every generated case runs natively (its recompiled
 // routine) and in the interpreter from the same random registers and memory,
-// and the two must leave the same registers, flags, stack pointers, next
-// address and memory, make the same memory accesses in the same order, count
-// the same instructions, and charge the same cycles apart from the
-// documented differences (MULU/MULS without the operand part, Scc on Dn
-// without the true-condition part, exceptions keeping the instruction's own
-// count plus 34).
+// and the two must leave the same registers, status register, stack
+// pointers, next address and memory, make the same memory accesses in the
+// same order, count the same instructions, and charge the same cycles apart
+// from the documented differences (MULU/MULS without the operand part, Scc
+// on Dn without the true-condition part, exceptions keeping the
+// instruction's own count plus 34). T is part of it: random starts set it,
+// MOVE from SR must show it and exception entry must clear it.
 //
 // Neither side reaches a device (diff_bus.h): both land in the same kind of
 // access log over the same sparse memory. Some runs map the pages of A0 and
@@ -19,6 +20,7 @@
 #include "cpu68k/interp68k_timing.h"
 #include "exec/cpu_state.h"
 #include "diff_bus.h"
+#include "diff_page_end_rows.h"
 #include "recompiler/translate_internal.h"
 
 // ---- The two runs ----------------------------------------------------------------
@@ -65,7 +67,7 @@ machine random_start(const diff_case& c, uint64_t seed) {
   for (uint32_t& v : m.a) v = rng.next();
   m.other_sp = rng.next();
   const uint32_t s = c.supervisor ? 1 : rng.next() & 1;
-  m.sr = (rng.next() & 0x071F) | s << 13;
+  m.sr = (rng.next() & 0x871F) | s << 13;
   m.pc = c.address;
   static const int64_t targets[] = {0, 0, 200, 2000};
   m.target = targets[rng.next() & 3];
@@ -98,6 +100,7 @@ native_result run_native(const diff_case& c, const machine& start) {
   for (int i = 0; i < 8; i++) cpu_state.d[i] = start.d[i], cpu_state.a[i] = start.a[i];
   cpu_state.other_sp = start.other_sp;
   cpu_state.pc = start.pc;
+  cpu_state.flag_t = (start.sr >> 15) & 1;
   cpu_state.flag_s = (start.sr >> 13) & 1;
   cpu_state.int_mask = (start.sr >> 8) & 7;
   cpu_state.flag_x = (start.sr >> 4) & 1;
@@ -115,7 +118,7 @@ native_result run_native(const diff_case& c, const machine& start) {
   for (int i = 0; i < 8; i++) r.end.d[i] = cpu_state.d[i], r.end.a[i] = cpu_state.a[i];
   r.end.other_sp = cpu_state.other_sp;
   r.end.pc = cpu_state.pc;
-  r.end.sr = cpu_compose_sr() & ~0x8000u;
+  r.end.sr = cpu_compose_sr();
   r.cycles = cpu_cycles;
   r.instructions = cpu_instructions;
   return r;
@@ -180,7 +183,7 @@ interp_result run_interp(const machine& start, uint64_t steps) {
     r.own.push_back(entry ? c - m68k_exception_entry_cycles : c);
     r.cycles += c;
   }
-  r.end.sr = interp68k_read_reg(nullptr, 17) & ~0x8000u;
+  r.end.sr = interp68k_read_reg(nullptr, 17);
   for (int i = 0; i < 8; i++) r.end.d[i] = interp68k_read_reg(nullptr, i);
   for (int i = 0; i < 8; i++) r.end.a[i] = interp68k_read_reg(nullptr, 8 + i);
   r.end.other_sp = interp68k_read_reg(nullptr, (r.end.sr >> 13) & 1 ? 19 : 20);
@@ -244,18 +247,29 @@ std::string compare_mapped_memory() {
     if (native_byte(a) != v) return "\n  memory differs at " + std::to_string(a);
   for (const auto& [a, v] : native_mem.written)
     if (interp_mem.get(a) != v) return "\n  memory differs at " + std::to_string(a);
+  // A routine changes a few bytes of a page: whole unchanged blocks are
+  // passed over first.
+  constexpr uint32_t block = 256;
   for (int k = 0; k < mapped.count; k++)
-    for (uint32_t i = 0; i < 0x10000; i++)
-      if (mapped.buf[k][i] != mapped.initial[k][i] && interp_mem.get(mapped.page[k] << 16 | i) != mapped.buf[k][i])
-        return "\n  mapped memory differs at " + std::to_string(mapped.page[k] << 16 | i);
+    for (uint32_t b = 0; b < 0x10000; b += block) {
+      if (std::memcmp(mapped.buf[k] + b, mapped.initial[k] + b, block) == 0) continue;
+      for (uint32_t i = b; i < b + block; i++)
+        if (mapped.buf[k][i] != mapped.initial[k][i] && interp_mem.get(mapped.page[k] << 16 | i) != mapped.buf[k][i])
+          return "\n  mapped memory differs at " + std::to_string(mapped.page[k] << 16 | i);
+    }
   return "";
 }
+
+// Offsets within a page at which long accesses, and the words around
+// them, straddle the end of a mapped page whose neighbour is unmapped.
+constexpr uint16_t page_end_offsets[] = {0xFFF8, 0xFFFA, 0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF,
+                                         0x0000, 0x0001, 0x0002, 0x0003, 0x0004};
+constexpr size_t page_end_offset_count = sizeof page_end_offsets / sizeof page_end_offsets[0];
 
 // Empty when the two runs agree, else what differs. A mapped run serves
 // the pages of A0 and A7 through the page tables: those accesses leave no
 // native log entry, and the interpreter's entries for them are set aside.
-std::string check_case(const diff_case& c, uint64_t seed, bool with_pages) {
-  const machine start = random_start(c, seed);
+std::string check_case(const diff_case& c, uint64_t seed, const machine& start, bool with_pages) {
   prepare_memory(diff_pristine, c, seed);
   prepare_memory(native_mem, c, seed);
   prepare_memory(interp_mem, c, seed);
@@ -307,6 +321,20 @@ std::string check_case(const diff_case& c, uint64_t seed, bool with_pages) {
   return why;
 }
 
+enum run_kind { run_plain, run_mapped, run_page_end };
+
+// A run from the random state of `seed`; a page-end run moves A0 and A7 to
+// offsets near the ends of their pages first.
+std::string check_random_case(const diff_case& c, uint64_t seed, run_kind kind) {
+  machine start = random_start(c, seed);
+  if (kind == run_page_end) {
+    diff_random rng{seed ^ 0xE4D5};
+    for (uint32_t* a : {&start.a[0], &start.a[7]})
+      *a = (*a & 0xFFFF0000) | page_end_offsets[rng.next() % page_end_offset_count];
+  }
+  return check_case(c, seed, start, kind != run_plain);
+}
+
 }  // namespace
 
 constexpr uint64_t runs_per_case = 24;
@@ -322,9 +350,12 @@ TEST(DiffTest, EveryGeneratedSequenceAgreesWithTheInterpreter) {
       for (uint64_t k = 0; k < runs_per_case; k++) {
         total++;
         // Filling and comparing whole pages is slow: a mapped run for every
-        // fourth routine.
-        const bool with_pages = k == runs_per_case - 1 && (c - diff_case_parts[p]) % 4 == 0;
-        const std::string why = check_case(*c, k == 0 ? c->seed : diff_mix(c->seed + k), with_pages);
+        // fourth routine, and one at page ends for every fourth other one.
+        const size_t index = (size_t)(c - diff_case_parts[p]);
+        const run_kind kind = k == runs_per_case - 1 && index % 4 == 0   ? run_mapped
+                              : k == runs_per_case - 2 && index % 4 == 2 ? run_page_end
+                                                                         : run_plain;
+        const std::string why = check_random_case(*c, k == 0 ? c->seed : diff_mix(c->seed + k), kind);
         if (why.empty()) continue;
         if (++failures <= 30) ADD_FAILURE() << why;
       }
@@ -332,4 +363,22 @@ TEST(DiffTest, EveryGeneratedSequenceAgreesWithTheInterpreter) {
   }
   EXPECT_EQ(failures, 0) << "of " << total << " cases";
   EXPECT_GT(total, 0);
+}
+
+// Long accesses through A0 and A7 (generated at build time from
+// diff_page_end_rows.h) with both registers at every offset near the end
+// of a mapped page whose neighbours are unmapped.
+TEST(DiffTest, LongAccessesAtPageEnds) {
+  interp68k_init();
+  interp68k_select_cpu(1);
+  for (const diff_case* c = diff_page_end_cases; c->routine; c++) {
+    for (size_t k = 0; k < page_end_offset_count; k++) {
+      const uint64_t seed = diff_mix(c->seed + k);
+      machine start = random_start(*c, seed);
+      start.a[0] = diff_page_end_a0 | page_end_offsets[k];
+      start.a[7] = diff_page_end_a7 | page_end_offsets[(k + 3) % page_end_offset_count];
+      const std::string why = check_case(*c, seed, start, true);
+      EXPECT_TRUE(why.empty()) << why;
+    }
+  }
 }
