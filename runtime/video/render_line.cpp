@@ -1,14 +1,16 @@
 // The scanline renderer: backdrop, up to 96 sprites, then the fix layer.
-// Layers are drawn as colour indices into a line buffer and turned into
-// pixels once at the end, so each layer only moves 16-bit indices. Each
-// layer reports the eight-pixel cells it may have drawn on; the others,
-// most of an ordinary line, are filled with the backdrop colour in one go,
-// and only the drawn cells of the line buffer are set back afterwards.
+// The line is handled in cells of eight pixels. Where a layer is alone in
+// its cells, as most sprites and text of an ordinary picture are, its pens
+// go straight to colours; where layers meet, they are drawn as colour
+// indices into a line buffer in priority order and turned into pixels
+// once at the end, and only those cells of the line buffer are set back.
+// Cells no layer touches are filled with the backdrop colour in one go.
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#include "video/render_colours.h"
 #include "video/sprite_lists.h"
 #include "video/video.h"
 #include "video/vram_layout.h"
@@ -122,15 +124,13 @@ inline void fill_colour8(uint32_t* dst, uint32_t colour) {
 }
 #endif
 
-// Two pixels with one store.
-inline void store_pair(uint32_t* dst, uint32_t first, uint32_t second) {
-  if constexpr (std::endian::native == std::endian::little) {
-    const uint64_t pair = first | (uint64_t)second << 32;
-    std::memcpy(dst, &pair, sizeof pair);
-  } else {
-    dst[0] = first;
-    dst[1] = second;
-  }
+// The shown columns of a shrunk row side by side, in display order; the
+// pen-0 tail leaves the pixels after the sprite as they were.
+inline void pack_columns(uint8_t* packed, const uint8_t* pens, uint32_t e, uint32_t flip) {
+  const uint8_t* src = columns.source[flip][e];
+  uint32_t i = 0;
+  for (; i <= e; i++) packed[i] = pens[src[i]];
+  for (; i < SPRITE_TILE_SIZE; i++) packed[i] = 0;
 }
 
 // Shrunk sprites, and sprites that cross position 511, pick their columns
@@ -138,16 +138,14 @@ inline void store_pair(uint32_t* dst, uint32_t first, uint32_t second) {
 // small.
 [[gnu::noinline]] void draw_sprite_columns(const uint8_t* pens, uint16_t base, uint32_t x, uint32_t e,
                                            uint32_t flip) {
-  const uint8_t* src = columns.source[flip][e];
-  const uint32_t width = e + 1;
-  if (x + width <= SPRITE_POSITION_MASK + 1) {
-    // Gather the shown columns; the pen-0 tail leaves the pixels after the
-    // sprite (at worst the spare entries past 511) as they were.
-    alignas(16) uint8_t packed[SPRITE_TILE_SIZE] = {};
-    for (uint32_t i = 0; i < width; i++) packed[i] = pens[src[i]];
+  if (x + e + 1 <= SPRITE_POSITION_MASK + 1) {
+    // At worst the tail reaches the spare entries past 511.
+    alignas(16) uint8_t packed[SPRITE_TILE_SIZE];
+    pack_columns(packed, pens, e, flip);
     put_row16(line_buf + x, packed, base, 0);
   } else {
-    for (uint32_t i = 0; i < width; i++) put_pen(line_buf + ((x + i) & SPRITE_POSITION_MASK), pens[src[i]], base);
+    const uint8_t* src = columns.source[flip][e];
+    for (uint32_t i = 0; i <= e; i++) put_pen(line_buf + ((x + i) & SPRITE_POSITION_MASK), pens[src[i]], base);
   }
 }
 
@@ -167,16 +165,32 @@ inline uint64_t sprite_cells(uint32_t x) {
   return x < (uint32_t)VIDEO_WIDTH ? (uint64_t)SPAN_CELLS << (x / CELL_PIXELS) : WRAPPED_CELLS;
 }
 
-// Draws the line's sprites into the line buffer; returns the cells they
-// may have drawn on, or -1 when the line has no sprites at all.
-int64_t draw_sprites(int line) {
+// One sprite's row on the line, found before anything is drawn: its pens
+// are then on their way from the large tile cache while the other rows are
+// found, and the cells each row shares with the others are known.
+struct sprite_row {
+  const uint8_t* pens;
+  uint64_t cells;  // sprite_cells
+  uint16_t x;
+  uint16_t base;  // colour index of pen 0
+  uint8_t e;
+  uint8_t flip;
+};
+
+struct sprite_rows {
+  int count;
+  uint64_t covered;  // cells under any row
+  uint64_t shared;   // cells under two rows or more
+};
+
+// The rows of the line's sprites that lie on screen, in drawing order.
+sprite_rows find_sprite_rows(int line, sprite_row* rows) {
+  sprite_rows found = {0, 0, 0};
   const uint8_t* const tiles = sprite_tiles;
-  if (!tiles) return -1;
+  if (!tiles) return found;
   const uint32_t tile_mask = sprite_tile_mask;
   const uint32_t anim = anim_counter;
   const line_sprite_list list = render_sprites_on_line(line);
-  if (list.count == 0) return -1;
-  uint64_t cells = 0;
   uint32_t x = 0, e = 0, g = 0;
   const uint8_t* zoom_row = zoom_table;
   for (int i = 0; i < list.count; i++) {
@@ -219,12 +233,15 @@ int64_t draw_sprites(int line) {
     const uint32_t vflip = attr & SPRITE_ATTR_VFLIP ? SPRITE_TILE_SIZE - 1 : 0;
     const uint32_t row = zoom_tile_row(z ^ lower ^ vflip);
     const uint8_t* pens = tiles + (uint64_t)tile * SPRITE_CACHE_TILE_BYTES + row * SPRITE_TILE_SIZE;
-    draw_sprite_row(pens, (uint16_t)(sprite_palette(attr) * PENS_PER_PALETTE), x, e, attr & SPRITE_ATTR_HFLIP);
-    cells |= sprite_cells(x);
+    __builtin_prefetch(pens);
+    const uint64_t cells = sprite_cells(x);
+    found.shared |= found.covered & cells;
+    found.covered |= cells;
+    rows[found.count++] = {pens, cells, (uint16_t)x, (uint16_t)(sprite_palette(attr) * PENS_PER_PALETTE),
+                           (uint8_t)e, (uint8_t)(attr & SPRITE_ATTR_HFLIP)};
   }
-  return (int64_t)(cells & ALL_CELLS);
+  return found;
 }
-
 
 // The fix layer on one line: where its cells are read from, and in `shown`
 // bit c set when cell c's tile row has a pen other than 0. Only those
@@ -252,6 +269,12 @@ inline const uint8_t* fix_cell_pens(const fix_row& fix, uint32_t tile) {
   return fix.rows + (uint64_t)tile * FIX_CACHE_TILE_BYTES;
 }
 
+inline bool fix_pens_shown(const uint8_t* pens) {
+  uint64_t row;
+  std::memcpy(&row, pens, sizeof row);
+  return row != 0;
+}
+
 inline uint16_t fix_cell_base(uint32_t w) { return (uint16_t)(fix_palette(w) * PENS_PER_PALETTE); }
 
 fix_row find_fix_row(int line) {
@@ -262,78 +285,134 @@ fix_row find_fix_row(int line) {
   fix_row fix = {cache, d / FIX_TILE_SIZE, fix_banked && !use_system && fix_bank_type == 1, 0};
   if (!cache) return fix;  // nothing shown
   fix.rows += ((uint32_t)line % FIX_TILE_SIZE) * FIX_TILE_SIZE;
+  const uint16_t* words = video_ram + VRAM_FIX_MAP + fix.r;
   uint64_t shown = 0;
-  for (int c = FIX_COLUMNS - 1; c >= 0; c--) {
-    const uint32_t tile = fix_cell_tile(fix, c, fix_cell_word(fix, c));
-    shown <<= 1;
-    if (tile >= tile_count) continue;
-    uint64_t pens;
-    std::memcpy(&pens, fix_cell_pens(fix, tile), sizeof pens);
-    shown |= pens != 0;
+  if (!fix.banked && tile_count > FIX_TILE_MASK) {
+    // Every tile number names a tile: no bound to check.
+    for (uint32_t c = 0; c < FIX_COLUMNS; c++)
+      shown |= (uint64_t)fix_pens_shown(fix_cell_pens(fix, words[c * FIX_MAP_ROWS] & FIX_TILE_MASK)) << c;
+  } else {
+    for (uint32_t c = 0; c < FIX_COLUMNS; c++) {
+      const uint32_t tile = fix_cell_tile(fix, c, words[c * FIX_MAP_ROWS]);
+      if (tile < tile_count) shown |= (uint64_t)fix_pens_shown(fix_cell_pens(fix, tile)) << c;
+    }
   }
   fix.shown = shown;
   return fix;
 }
 
-// A line without sprites: the fix layer straight to pixels.
-void write_fix_pixels(const fix_row& fix, uint32_t* row) {
+// A sprite row goes straight to colours when all 16 of its pixels are on
+// screen and no other sprite row and no shown fix cell touches its cells,
+// as for most sprites of an ordinary picture; fix cells go straight to
+// colours where no sprite row went through the line buffer. Only the cells
+// where layers meet are drawn as colour indices and converted afterwards.
+template <class Colours>
+[[gnu::always_inline]] inline void compose_line(int line, uint32_t* row) {
+  sprite_row sprites[SPRITES_PER_LINE];
+  const sprite_rows found = find_sprite_rows(line, sprites);
+  const fix_row fix = find_fix_row(line);
   const uint32_t* colours = palette_rgb[palette_bank & 1];
   const uint32_t backdrop = colours[BACKDROP_INDEX];
-  for (uint64_t clean = ~fix.shown & ALL_CELLS; clean; clean &= clean - 1)
+
+  const uint64_t busy = found.shared | fix.shown;
+  uint64_t buffered = 0;  // cells drawn through the line buffer
+  for (int i = 0; i < found.count; i++)
+    if ((sprites[i].cells & busy) || sprites[i].x > VIDEO_WIDTH - SPRITE_TILE_SIZE) buffered |= sprites[i].cells;
+  buffered &= ALL_CELLS;
+
+  for (uint64_t clean = ~(buffered | fix.shown) & ALL_CELLS; clean; clean &= clean - 1)
     fill_colour8(row + __builtin_ctzll(clean) * CELL_PIXELS, backdrop);
+  for (int i = 0; i < found.count; i++) {
+    const sprite_row& s = sprites[i];
+    if (s.cells & buffered) {
+      draw_sprite_row(s.pens, s.base, s.x, s.e, s.flip);
+    } else if (s.e == FULL_WIDTH_SHRINK) {
+      Colours::row16(row + s.x, s.pens, colours + s.base, backdrop, s.flip);
+    } else {
+      alignas(16) uint8_t packed[SPRITE_TILE_SIZE];
+      pack_columns(packed, s.pens, s.e, s.flip);
+      Colours::row16(row + s.x, packed, colours + s.base, backdrop, 0);
+    }
+  }
   for (uint64_t shown = fix.shown; shown; shown &= shown - 1) {
     const uint32_t c = (uint32_t)__builtin_ctzll(shown);
     const uint32_t w = fix_cell_word(fix, c);
     const uint8_t* pens = fix_cell_pens(fix, fix_cell_tile(fix, c, w));
-    const uint32_t base = fix_cell_base(w);
-    uint32_t* dst = row + c * CELL_PIXELS;
-    for (uint32_t i = 0; i < CELL_PIXELS; i += 2) {
-      const uint32_t a = pens[i] ? base | pens[i] : BACKDROP_INDEX;
-      const uint32_t b = pens[i + 1] ? base | pens[i + 1] : BACKDROP_INDEX;
-      store_pair(dst + i, colours[a], colours[b]);
-    }
+    if (buffered >> c & 1)
+      put_row8(line_buf + c * CELL_PIXELS, pens, fix_cell_base(w));
+    else
+      Colours::row8(row + c * CELL_PIXELS, pens, colours + fix_cell_base(w), backdrop);
+  }
+  for (; buffered; buffered &= buffered - 1) {
+    const uint32_t c = (uint32_t)__builtin_ctzll(buffered);
+    Colours::indices8(row + c * CELL_PIXELS, line_buf + c * CELL_PIXELS, colours);
+    fill_indices(line_buf + c * CELL_PIXELS, BACKDROP_INDEX, CELL_PIXELS);
   }
 }
 
-// The fix layer over the sprites in the line buffer.
-void draw_fix(const fix_row& fix) {
+#if VSK_RENDER_AVX2
+// Sprite rows that start right of 304 or left of the screen, in colours.
+[[gnu::noinline]] void draw_clipped_colours(uint32_t* row, const sprite_row& s, const uint32_t* colours) {
+  const uint8_t* src = columns.source[s.flip][s.e];
+  for (uint32_t i = 0; i <= s.e; i++) {
+    const uint32_t p = (s.x + i) & SPRITE_POSITION_MASK, pen = s.pens[src[i]];
+    if (pen && p < (uint32_t)VIDEO_WIDTH) row[p] = colours[s.base | pen];
+  }
+}
+
+// With vector instructions every layer goes straight to colours: the
+// backdrop first, then each sprite row and fix cell over what the row
+// holds, in priority order.
+[[gnu::target("avx2")]] void compose_line_avx2(int line, uint32_t* row) {
+  sprite_row sprites[SPRITES_PER_LINE];
+  const sprite_rows found = find_sprite_rows(line, sprites);
+  const fix_row fix = find_fix_row(line);
+  const uint32_t* colours = palette_rgb[palette_bank & 1];
+
+  for (int x = 0; x < VIDEO_WIDTH; x += CELL_PIXELS) avx2_colours::fill8(row + x, colours[BACKDROP_INDEX]);
+  for (int i = 0; i < found.count; i++) {
+    const sprite_row& s = sprites[i];
+    if (s.x > VIDEO_WIDTH - SPRITE_TILE_SIZE) {
+      draw_clipped_colours(row, s, colours);
+    } else if (s.e == FULL_WIDTH_SHRINK) {
+      avx2_colours::over16(row + s.x, s.pens, colours + s.base, s.flip);
+    } else {
+      alignas(16) uint8_t packed[SPRITE_TILE_SIZE];
+      pack_columns(packed, s.pens, s.e, s.flip);
+      avx2_colours::over16(row + s.x, packed, colours + s.base, 0);
+    }
+  }
   for (uint64_t shown = fix.shown; shown; shown &= shown - 1) {
     const uint32_t c = (uint32_t)__builtin_ctzll(shown);
     const uint32_t w = fix_cell_word(fix, c);
-    put_row8(line_buf + c * CELL_PIXELS, fix_cell_pens(fix, fix_cell_tile(fix, c, w)), fix_cell_base(w));
+    avx2_colours::over8(row + c * CELL_PIXELS, fix_cell_pens(fix, fix_cell_tile(fix, c, w)), colours + fix_cell_base(w));
   }
 }
 
-// Colour indices to pixels: the cells no layer drew on, most of an
-// ordinary line, are filled with the backdrop colour in one go; the others
-// are converted pixel by pixel and set back to the backdrop index for the
-// next line.
-void write_pixels(uint32_t* row, uint64_t drawn_cells) {
-  const uint32_t* colours = palette_rgb[palette_bank & 1];
-  const uint32_t backdrop = colours[BACKDROP_INDEX];
-  for (uint64_t clean = ~drawn_cells & ALL_CELLS; clean; clean &= clean - 1)
-    fill_colour8(row + __builtin_ctzll(clean) * CELL_PIXELS, backdrop);
-  for (uint64_t drawn = drawn_cells; drawn; drawn &= drawn - 1) {
-    const uint32_t c = (uint32_t)__builtin_ctzll(drawn);
-    uint16_t* src = line_buf + c * CELL_PIXELS;
-    uint32_t* dst = row + c * CELL_PIXELS;
-    for (uint32_t i = 0; i < CELL_PIXELS; i += 2) {
-      store_pair(dst + i, colours[src[i]], colours[src[i + 1]]);
-    }
-    fill_indices(src, BACKDROP_INDEX, CELL_PIXELS);
-  }
+bool cpu_has_avx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
 }
+const bool avx2_available = cpu_has_avx2();
+bool use_avx2 = avx2_available;
+#endif
 
 }  // namespace
 
+bool render_use_vector(bool wanted) {
+#if VSK_RENDER_AVX2
+  use_avx2 = wanted && avx2_available;
+  return use_avx2;
+#else
+  (void)wanted;
+  return false;
+#endif
+}
+
 void render_line(int line, uint32_t* row) {
   if (line < 0 || line >= VIDEO_HEIGHT || !row) return;
-  const int64_t cells_under_sprites = draw_sprites(line);
-  if (cells_under_sprites >= 0) {
-    const fix_row fix = find_fix_row(line);
-    draw_fix(fix);
-    write_pixels(row, (uint64_t)cells_under_sprites | fix.shown);
-  } else {
-    write_fix_pixels(find_fix_row(line), row);
-  }
+#if VSK_RENDER_AVX2
+  if (use_avx2) return compose_line_avx2(line, row);
+#endif
+  compose_line<portable_colours>(line, row);
 }
