@@ -156,14 +156,18 @@ struct bench_case {
   const char* baseline;
 };
 
-void run(const bench_case& c, const char* only) {
-  if (only && !std::strstr(c.name, only)) return;
+const char* only_case;  // a part of the case name, or null for all
+const char* only_form;  // "vector" or "portable", or null for both
+
+void run(const bench_case& c) {
+  if (only_case && !std::strstr(c.name, only_case)) return;
   const uint16_t moving_y = video_ram[0x8200 + MOVING_SPRITE];  // both forms start from the same frame
   uint32_t sums[2] = {};
   for (int portable = 0; portable < 2; portable++) {
     video_ram[0x8200 + MOVING_SPRITE] = moving_y;
     const bool vector = render_use_vector(!portable);
     if (!portable && !vector) continue;  // no vector form on this processor
+    if (only_form && std::strcmp(only_form, vector ? "vector" : "portable") != 0) continue;
     sums[portable] = first_frame_checksum();
     const timing t = time_frames();
     std::printf("[bench] render_line, %s (%s): best %.0f lines/s, %.0f frames/s; median %.0f frames/s",
@@ -171,15 +175,17 @@ void run(const bench_case& c, const char* only) {
     if (c.target > 0) std::printf("; target %.0f frames/s", c.target);
     std::printf("; baseline %s (checksum %08X)\n", c.baseline, sums[portable]);
   }
-  if (sums[0] && sums[0] != sums[1]) std::printf("[bench] MISMATCH: the two forms drew different frames\n");
+  if (sums[0] && sums[1] && sums[0] != sums[1]) std::printf("[bench] MISMATCH: the two forms drew different frames\n");
   render_use_vector(true);
 }
 
 }  // namespace
 
-// An argument picks the cases whose name holds it (for profiling one).
+// For profiling one case: a first argument picks the cases whose name
+// holds it ("" for all), a second one the form ("vector" or "portable").
 int main(int argc, char** argv) {
-  const char* only = argc > 1 ? argv[1] : nullptr;
+  only_case = argc > 1 && argv[1][0] ? argv[1] : nullptr;
+  only_form = argc > 2 ? argv[2] : nullptr;
   std::mt19937 rng(12345);
   std::vector<uint8_t> sprite_rom(16u << 20), fix_rom(128 * 1024), sys_fix(131072), zoom(65536);
   for (uint8_t& b : sprite_rom) b = (uint8_t)rng();
@@ -196,14 +202,14 @@ int main(int argc, char** argv) {
   char name[96];
   std::snprintf(name, sizeof name, "ordinary frame: text fix layer + %d sprites in 14 objects", build_ordinary(rng));
   before_frame = move_first_object;
-  run({name, 20000, "10,500-12,800 frames/s"}, only);
+  run({name, 20000, "10,500-12,800 frames/s"});
   before_frame = nullptr;
   build_text(rng);
-  run({"text screen: eight lines of text, no sprites", 0, "21,000-24,000 frames/s"}, only);
+  run({"text screen: eight lines of text, no sprites", 0, "21,000-24,000 frames/s"});
   build_stress(false, rng);
-  run({"96 full-width sprites per line + full fix layer", 3000, "2,360-2,940 frames/s"}, only);
+  run({"96 full-width sprites per line + full fix layer", 3000, "2,360-2,940 frames/s"});
   build_stress(true, rng);
-  run({"96 sprites of mixed shrink and flips per line + full fix layer", 0, "1,400 frames/s"}, only);
+  run({"96 sprites of mixed shrink and flips per line + full fix layer", 0, "1,400 frames/s"});
   video_free();
   return 0;
 }

@@ -167,27 +167,21 @@ inline uint64_t sprite_cells(uint32_t x) {
 
 // One sprite's row on the line, found before anything is drawn: its pens
 // are then on their way from the large tile cache while the other rows are
-// found, and the cells each row shares with the others are known.
+// found.
 struct sprite_row {
   const uint8_t* pens;
-  uint64_t cells;  // sprite_cells
   uint16_t x;
   uint16_t base;  // colour index of pen 0
   uint8_t e;
   uint8_t flip;
 };
 
-struct sprite_rows {
-  int count;
-  uint64_t covered;  // cells under any row
-  uint64_t shared;   // cells under two rows or more
-};
-
-// The rows of the line's sprites that lie on screen, in drawing order.
-sprite_rows find_sprite_rows(int line, sprite_row* rows) {
-  sprite_rows found = {0, 0, 0};
+// The rows of the line's sprites that lie on screen, in drawing order;
+// returns their count.
+int find_sprite_rows(int line, sprite_row* rows) {
   const uint8_t* const tiles = sprite_tiles;
-  if (!tiles) return found;
+  if (!tiles) return 0;
+  int count = 0;
   const uint32_t tile_mask = sprite_tile_mask;
   const uint32_t anim = anim_counter;
   const line_sprite_list list = render_sprites_on_line(line);
@@ -234,13 +228,10 @@ sprite_rows find_sprite_rows(int line, sprite_row* rows) {
     const uint32_t row = zoom_tile_row(z ^ lower ^ vflip);
     const uint8_t* pens = tiles + (uint64_t)tile * SPRITE_CACHE_TILE_BYTES + row * SPRITE_TILE_SIZE;
     __builtin_prefetch(pens);
-    const uint64_t cells = sprite_cells(x);
-    found.shared |= found.covered & cells;
-    found.covered |= cells;
-    rows[found.count++] = {pens, cells, (uint16_t)x, (uint16_t)(sprite_palette(attr) * PENS_PER_PALETTE),
-                           (uint8_t)e, (uint8_t)(attr & SPRITE_ATTR_HFLIP)};
+    rows[count++] = {pens, (uint16_t)x, (uint16_t)(sprite_palette(attr) * PENS_PER_PALETTE),
+                     (uint8_t)e, (uint8_t)(attr & SPRITE_ATTR_HFLIP)};
   }
-  return found;
+  return count;
 }
 
 // The fix layer on one line: where its cells are read from, and in `shown`
@@ -309,22 +300,30 @@ fix_row find_fix_row(int line) {
 template <class Colours>
 [[gnu::always_inline]] inline void compose_line(int line, uint32_t* row) {
   sprite_row sprites[SPRITES_PER_LINE];
-  const sprite_rows found = find_sprite_rows(line, sprites);
+  const int count = find_sprite_rows(line, sprites);
   const fix_row fix = find_fix_row(line);
   const uint32_t* colours = palette_rgb[palette_bank & 1];
   const uint32_t backdrop = colours[BACKDROP_INDEX];
 
-  const uint64_t busy = found.shared | fix.shown;
+  uint64_t covered = 0, shared = 0;  // cells under any row, under two or more
+  for (int i = 0; i < count; i++) {
+    const uint64_t cells = sprite_cells(sprites[i].x);
+    shared |= covered & cells;
+    covered |= cells;
+  }
+  const uint64_t busy = shared | fix.shown;
   uint64_t buffered = 0;  // cells drawn through the line buffer
-  for (int i = 0; i < found.count; i++)
-    if ((sprites[i].cells & busy) || sprites[i].x > VIDEO_WIDTH - SPRITE_TILE_SIZE) buffered |= sprites[i].cells;
+  for (int i = 0; i < count; i++) {
+    const uint64_t cells = sprite_cells(sprites[i].x);
+    if ((cells & busy) || sprites[i].x > VIDEO_WIDTH - SPRITE_TILE_SIZE) buffered |= cells;
+  }
   buffered &= ALL_CELLS;
 
   for (uint64_t clean = ~(buffered | fix.shown) & ALL_CELLS; clean; clean &= clean - 1)
     fill_colour8(row + __builtin_ctzll(clean) * CELL_PIXELS, backdrop);
-  for (int i = 0; i < found.count; i++) {
+  for (int i = 0; i < count; i++) {
     const sprite_row& s = sprites[i];
-    if (s.cells & buffered) {
+    if (sprite_cells(s.x) & buffered) {
       draw_sprite_row(s.pens, s.base, s.x, s.e, s.flip);
     } else if (s.e == FULL_WIDTH_SHRINK) {
       Colours::row16(row + s.x, s.pens, colours + s.base, backdrop, s.flip);
@@ -351,13 +350,17 @@ template <class Colours>
 }
 
 #if VSK_RENDER_AVX2
-// Sprite rows that start right of 304 or left of the screen, in colours.
-[[gnu::noinline]] void draw_clipped_colours(uint32_t* row, const sprite_row& s, const uint32_t* colours) {
-  const uint8_t* src = columns.source[s.flip][s.e];
-  for (uint32_t i = 0; i <= s.e; i++) {
-    const uint32_t p = (s.x + i) & SPRITE_POSITION_MASK, pen = s.pens[src[i]];
-    if (pen && p < (uint32_t)VIDEO_WIDTH) row[p] = colours[s.base | pen];
-  }
+// A sprite row that starts right of 304 or left of the screen: the pixels
+// it may cover are drawn in a copy and only the visible ones copied back.
+[[gnu::target("avx2"), gnu::noinline]] void draw_clipped_colours(uint32_t* row, uint32_t x, const uint8_t* pens,
+                                                                 const uint32_t* colours, uint32_t flip) {
+  const uint32_t skip = x < (uint32_t)VIDEO_WIDTH ? 0 : SPRITE_POSITION_MASK + 1 - x;  // pixels left of 0
+  uint32_t* const first = x < (uint32_t)VIDEO_WIDTH ? row + x : row;
+  const uint32_t shown = x < (uint32_t)VIDEO_WIDTH ? VIDEO_WIDTH - x : SPRITE_TILE_SIZE - skip;
+  uint32_t copy[SPRITE_TILE_SIZE] = {};
+  std::memcpy(copy + skip, first, shown * sizeof *copy);
+  avx2_colours::over16(copy, pens, colours, flip);
+  std::memcpy(first, copy + skip, shown * sizeof *copy);
 }
 
 // With vector instructions every layer goes straight to colours: the
@@ -365,22 +368,25 @@ template <class Colours>
 // holds, in priority order.
 [[gnu::target("avx2")]] void compose_line_avx2(int line, uint32_t* row) {
   sprite_row sprites[SPRITES_PER_LINE];
-  const sprite_rows found = find_sprite_rows(line, sprites);
+  const int count = find_sprite_rows(line, sprites);
   const fix_row fix = find_fix_row(line);
   const uint32_t* colours = palette_rgb[palette_bank & 1];
 
   for (int x = 0; x < VIDEO_WIDTH; x += CELL_PIXELS) avx2_colours::fill8(row + x, colours[BACKDROP_INDEX]);
-  for (int i = 0; i < found.count; i++) {
+  for (int i = 0; i < count; i++) {
     const sprite_row& s = sprites[i];
-    if (s.x > VIDEO_WIDTH - SPRITE_TILE_SIZE) {
-      draw_clipped_colours(row, s, colours);
-    } else if (s.e == FULL_WIDTH_SHRINK) {
-      avx2_colours::over16(row + s.x, s.pens, colours + s.base, s.flip);
-    } else {
-      alignas(16) uint8_t packed[SPRITE_TILE_SIZE];
+    const uint8_t* pens = s.pens;
+    uint32_t flip = s.flip;
+    alignas(16) uint8_t packed[SPRITE_TILE_SIZE];
+    if (s.e != FULL_WIDTH_SHRINK) {
       pack_columns(packed, s.pens, s.e, s.flip);
-      avx2_colours::over16(row + s.x, packed, colours + s.base, 0);
+      pens = packed;
+      flip = 0;
     }
+    if (s.x <= VIDEO_WIDTH - SPRITE_TILE_SIZE)
+      avx2_colours::over16(row + s.x, pens, colours + s.base, flip);
+    else
+      draw_clipped_colours(row, s.x, pens, colours + s.base, flip);
   }
   for (uint64_t shown = fix.shown; shown; shown &= shown - 1) {
     const uint32_t c = (uint32_t)__builtin_ctzll(shown);
