@@ -268,6 +268,21 @@ inline bool fix_pens_shown(const uint8_t* pens) {
 
 inline uint16_t fix_cell_base(uint32_t w) { return (uint16_t)(fix_palette(w) * PENS_PER_PALETTE); }
 
+// Bit c set where byte c of the 48 flag bytes is not 0.
+constexpr int FLAG_BYTES = 48;
+inline uint64_t flag_bits(const uint8_t* flags) {
+  uint64_t bits = 0;
+#if defined(__SSE2__)
+  for (int i = 0; i < FLAG_BYTES; i += 16) {
+    const __m128i zero = _mm_cmpeq_epi8(_mm_load_si128((const __m128i*)(flags + i)), _mm_setzero_si128());
+    bits |= (uint64_t)(~_mm_movemask_epi8(zero) & 0xFFFF) << i;
+  }
+#else
+  for (int i = 0; i < FLAG_BYTES; i++) bits |= (uint64_t)(flags[i] != 0) << i;
+#endif
+  return bits;
+}
+
 fix_row find_fix_row(int line) {
   const uint32_t use_system = fix_use_system ? 1 : 0;
   const uint8_t* cache = fix_tiles[use_system];
@@ -277,18 +292,21 @@ fix_row find_fix_row(int line) {
   if (!cache) return fix;  // nothing shown
   fix.rows += ((uint32_t)line % FIX_TILE_SIZE) * FIX_TILE_SIZE;
   const uint16_t* words = video_ram + VRAM_FIX_MAP + fix.r;
-  uint64_t shown = 0;
+  // One flag byte per column, gathered into bits at the end: cheaper than
+  // shifting each column's bit into place.
+  alignas(16) uint8_t shown[FLAG_BYTES] = {};
   if (!fix.banked && tile_count > FIX_TILE_MASK) {
     // Every tile number names a tile: no bound to check.
+#pragma GCC unroll 8
     for (uint32_t c = 0; c < FIX_COLUMNS; c++)
-      shown |= (uint64_t)fix_pens_shown(fix_cell_pens(fix, words[c * FIX_MAP_ROWS] & FIX_TILE_MASK)) << c;
+      shown[c] = fix_pens_shown(fix_cell_pens(fix, words[c * FIX_MAP_ROWS] & FIX_TILE_MASK));
   } else {
     for (uint32_t c = 0; c < FIX_COLUMNS; c++) {
       const uint32_t tile = fix_cell_tile(fix, c, words[c * FIX_MAP_ROWS]);
-      if (tile < tile_count) shown |= (uint64_t)fix_pens_shown(fix_cell_pens(fix, tile)) << c;
+      shown[c] = tile < tile_count && fix_pens_shown(fix_cell_pens(fix, tile));
     }
   }
-  fix.shown = shown;
+  fix.shown = flag_bits(shown);
   return fix;
 }
 
@@ -372,7 +390,9 @@ template <class Colours>
   const fix_row fix = find_fix_row(line);
   const uint32_t* colours = palette_rgb[palette_bank & 1];
 
-  for (int x = 0; x < VIDEO_WIDTH; x += CELL_PIXELS) avx2_colours::fill8(row + x, colours[BACKDROP_INDEX]);
+  const uint32_t backdrop = colours[BACKDROP_INDEX];
+#pragma GCC unroll 8
+  for (int x = 0; x < VIDEO_WIDTH; x += CELL_PIXELS) avx2_colours::fill8(row + x, backdrop);
   for (int i = 0; i < count; i++) {
     const sprite_row& s = sprites[i];
     const uint8_t* pens = s.pens;
