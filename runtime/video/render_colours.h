@@ -27,14 +27,7 @@ inline void render_store_pair(uint32_t* dst, uint32_t first, uint32_t second) {
 }
 
 struct portable_colours {
-  // dst[i] := the colour of pen i of `pens` (mirrored when flip is set).
-  static void row16(uint32_t* dst, const uint8_t* pens, const uint32_t* palette, uint32_t backdrop,
-                    uint32_t flip) {
-    for (int i = 0; i < 16; i += 2) {
-      const uint32_t a = pens[flip ? 15 - i : i], b = pens[flip ? 14 - i : i + 1];
-      render_store_pair(dst + i, a ? palette[a] : backdrop, b ? palette[b] : backdrop);
-    }
-  }
+  // dst[i] := the colour of pen i.
   static void row8(uint32_t* dst, const uint8_t* pens, const uint32_t* palette, uint32_t backdrop) {
     for (int i = 0; i < 8; i += 2)
       render_store_pair(dst + i, pens[i] ? palette[pens[i]] : backdrop, pens[i + 1] ? palette[pens[i + 1]] : backdrop);
@@ -67,14 +60,11 @@ struct avx2_colours {
     const __m256i old = _mm256_loadu_si256((const __m256i*)dst);
     _mm256_storeu_si256((__m256i*)dst, _mm256_blendv_epi8(lookup8(p, pens), old, clear));
   }
-  // A 16-pen row over dst, mirrored when flip is set.
-  [[gnu::target("avx2")]] static void over16(uint32_t* dst, const uint8_t* pens, const uint32_t* colours,
-                                             uint32_t flip) {
+  // 16 pens over dst.
+  [[gnu::target("avx2")]] static void over16(uint32_t* dst, __m128i pens, const uint32_t* colours) {
     const palette p = load(colours);
-    __m128i row = _mm_loadu_si128((const __m128i*)pens);
-    if (flip) row = _mm_shuffle_epi8(row, _mm_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
-    over8(dst, p, _mm256_cvtepu8_epi32(row));
-    over8(dst + 8, p, _mm256_cvtepu8_epi32(_mm_srli_si128(row, 8)));
+    over8(dst, p, _mm256_cvtepu8_epi32(pens));
+    over8(dst + 8, p, _mm256_cvtepu8_epi32(_mm_srli_si128(pens, 8)));
   }
   // An 8-pen row over dst.
   [[gnu::target("avx2")]] static void over8(uint32_t* dst, const uint8_t* pens, const uint32_t* colours) {

@@ -30,18 +30,21 @@ constexpr uint8_t shrink_threshold[SPRITE_TILE_SIZE] = {7, 13, 3, 9, 1, 15, 5, 1
 constexpr uint32_t FULL_WIDTH_SHRINK = 15;
 
 // source[flip][E][i]: the tile column drawn as the i-th pixel of a sprite
-// row with shrink E, mirrored when flipped.
+// row with shrink E, mirrored when flipped; from i = E + 1 on, NO_COLUMN,
+// which also makes each row a byte shuffle that leaves pen 0 there.
+constexpr uint8_t NO_COLUMN = 0x80;
 struct column_table {
-  uint8_t source[2][SPRITE_TILE_SIZE][SPRITE_TILE_SIZE];
+  alignas(16) uint8_t source[2][SPRITE_TILE_SIZE][SPRITE_TILE_SIZE];
   constexpr column_table() : source() {
     for (uint32_t e = 0; e < SPRITE_TILE_SIZE; e++) {
-      int i = 0;
+      uint32_t i = 0;
       for (uint32_t k = 0; k < SPRITE_TILE_SIZE; k++) {
         if (shrink_threshold[k] > e) continue;
         source[0][e][i] = (uint8_t)k;
         source[1][e][i] = (uint8_t)(SPRITE_TILE_SIZE - 1 - k);
         i++;
       }
+      for (; i < SPRITE_TILE_SIZE; i++) source[0][e][i] = source[1][e][i] = NO_COLUMN;
     }
   }
 };
@@ -128,9 +131,8 @@ inline void fill_colour8(uint32_t* dst, uint32_t colour) {
 // pen-0 tail leaves the pixels after the sprite as they were.
 inline void pack_columns(uint8_t* packed, const uint8_t* pens, uint32_t e, uint32_t flip) {
   const uint8_t* src = columns.source[flip][e];
-  uint32_t i = 0;
-  for (; i <= e; i++) packed[i] = pens[src[i]];
-  for (; i < SPRITE_TILE_SIZE; i++) packed[i] = 0;
+  std::memset(packed, 0, SPRITE_TILE_SIZE);
+  for (uint32_t i = 0; i <= e; i++) packed[i] = pens[src[i]];
 }
 
 // Shrunk sprites, and sprites that cross position 511, pick their columns
@@ -310,47 +312,27 @@ fix_row find_fix_row(int line) {
   return fix;
 }
 
-// A sprite row goes straight to colours when all 16 of its pixels are on
-// screen and no other sprite row and no shown fix cell touches its cells,
-// as for most sprites of an ordinary picture; fix cells go straight to
-// colours where no sprite row went through the line buffer. Only the cells
-// where layers meet are drawn as colour indices and converted afterwards.
-template <class Colours>
-[[gnu::always_inline]] inline void compose_line(int line, uint32_t* row) {
+// The portable form: sprite rows are drawn as colour indices into the line
+// buffer, in priority order, and the fix cells over them; the cells under
+// them are turned into pixels at the end. Fix cells that no sprite row
+// touches go straight to colours.
+void compose_line_portable(int line, uint32_t* row) {
   sprite_row sprites[SPRITES_PER_LINE];
   const int count = find_sprite_rows(line, sprites);
   const fix_row fix = find_fix_row(line);
   const uint32_t* colours = palette_rgb[palette_bank & 1];
   const uint32_t backdrop = colours[BACKDROP_INDEX];
 
-  uint64_t covered = 0, shared = 0;  // cells under any row, under two or more
-  for (int i = 0; i < count; i++) {
-    const uint64_t cells = sprite_cells(sprites[i].x);
-    shared |= covered & cells;
-    covered |= cells;
-  }
-  const uint64_t busy = shared | fix.shown;
   uint64_t buffered = 0;  // cells drawn through the line buffer
   for (int i = 0; i < count; i++) {
-    const uint64_t cells = sprite_cells(sprites[i].x);
-    if ((cells & busy) || sprites[i].x > VIDEO_WIDTH - SPRITE_TILE_SIZE) buffered |= cells;
+    const sprite_row& s = sprites[i];
+    draw_sprite_row(s.pens, s.base, s.x, s.e, s.flip);
+    buffered |= sprite_cells(s.x);
   }
   buffered &= ALL_CELLS;
 
   for (uint64_t clean = ~(buffered | fix.shown) & ALL_CELLS; clean; clean &= clean - 1)
     fill_colour8(row + __builtin_ctzll(clean) * CELL_PIXELS, backdrop);
-  for (int i = 0; i < count; i++) {
-    const sprite_row& s = sprites[i];
-    if (sprite_cells(s.x) & buffered) {
-      draw_sprite_row(s.pens, s.base, s.x, s.e, s.flip);
-    } else if (s.e == FULL_WIDTH_SHRINK) {
-      Colours::row16(row + s.x, s.pens, colours + s.base, backdrop, s.flip);
-    } else {
-      alignas(16) uint8_t packed[SPRITE_TILE_SIZE];
-      pack_columns(packed, s.pens, s.e, s.flip);
-      Colours::row16(row + s.x, packed, colours + s.base, backdrop, 0);
-    }
-  }
   for (uint64_t shown = fix.shown; shown; shown &= shown - 1) {
     const uint32_t c = (uint32_t)__builtin_ctzll(shown);
     const uint32_t w = fix_cell_word(fix, c);
@@ -358,11 +340,11 @@ template <class Colours>
     if (buffered >> c & 1)
       put_row8(line_buf + c * CELL_PIXELS, pens, fix_cell_base(w));
     else
-      Colours::row8(row + c * CELL_PIXELS, pens, colours + fix_cell_base(w), backdrop);
+      portable_colours::row8(row + c * CELL_PIXELS, pens, colours + fix_cell_base(w), backdrop);
   }
   for (; buffered; buffered &= buffered - 1) {
     const uint32_t c = (uint32_t)__builtin_ctzll(buffered);
-    Colours::indices8(row + c * CELL_PIXELS, line_buf + c * CELL_PIXELS, colours);
+    portable_colours::indices8(row + c * CELL_PIXELS, line_buf + c * CELL_PIXELS, colours);
     fill_indices(line_buf + c * CELL_PIXELS, BACKDROP_INDEX, CELL_PIXELS);
   }
 }
@@ -370,20 +352,21 @@ template <class Colours>
 #if VSK_RENDER_AVX2
 // A sprite row that starts right of 304 or left of the screen: the pixels
 // it may cover are drawn in a copy and only the visible ones copied back.
-[[gnu::target("avx2"), gnu::noinline]] void draw_clipped_colours(uint32_t* row, uint32_t x, const uint8_t* pens,
-                                                                 const uint32_t* colours, uint32_t flip) {
+[[gnu::target("avx2"), gnu::noinline]] void draw_clipped_colours(uint32_t* row, uint32_t x, __m128i pens,
+                                                                 const uint32_t* colours) {
   const uint32_t skip = x < (uint32_t)VIDEO_WIDTH ? 0 : SPRITE_POSITION_MASK + 1 - x;  // pixels left of 0
   uint32_t* const first = x < (uint32_t)VIDEO_WIDTH ? row + x : row;
   const uint32_t shown = x < (uint32_t)VIDEO_WIDTH ? VIDEO_WIDTH - x : SPRITE_TILE_SIZE - skip;
   uint32_t copy[SPRITE_TILE_SIZE] = {};
   std::memcpy(copy + skip, first, shown * sizeof *copy);
-  avx2_colours::over16(copy, pens, colours, flip);
+  avx2_colours::over16(copy, pens, colours);
   std::memcpy(first, copy + skip, shown * sizeof *copy);
 }
 
 // With vector instructions every layer goes straight to colours: the
 // backdrop first, then each sprite row and fix cell over what the row
-// holds, in priority order.
+// holds, in priority order. A sprite row's shown columns are put side by
+// side, mirrored or not, by one byte shuffle.
 [[gnu::target("avx2")]] void compose_line_avx2(int line, uint32_t* row) {
   sprite_row sprites[SPRITES_PER_LINE];
   const int count = find_sprite_rows(line, sprites);
@@ -395,18 +378,12 @@ template <class Colours>
   for (int x = 0; x < VIDEO_WIDTH; x += CELL_PIXELS) avx2_colours::fill8(row + x, backdrop);
   for (int i = 0; i < count; i++) {
     const sprite_row& s = sprites[i];
-    const uint8_t* pens = s.pens;
-    uint32_t flip = s.flip;
-    alignas(16) uint8_t packed[SPRITE_TILE_SIZE];
-    if (s.e != FULL_WIDTH_SHRINK) {
-      pack_columns(packed, s.pens, s.e, s.flip);
-      pens = packed;
-      flip = 0;
-    }
+    const __m128i pens = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)s.pens),
+                                          _mm_load_si128((const __m128i*)columns.source[s.flip][s.e]));
     if (s.x <= VIDEO_WIDTH - SPRITE_TILE_SIZE)
-      avx2_colours::over16(row + s.x, pens, colours + s.base, flip);
+      avx2_colours::over16(row + s.x, pens, colours + s.base);
     else
-      draw_clipped_colours(row, s.x, pens, colours + s.base, flip);
+      draw_clipped_colours(row, s.x, pens, colours + s.base);
   }
   for (uint64_t shown = fix.shown; shown; shown &= shown - 1) {
     const uint32_t c = (uint32_t)__builtin_ctzll(shown);
@@ -440,5 +417,5 @@ void render_line(int line, uint32_t* row) {
 #if VSK_RENDER_AVX2
   if (use_avx2) return compose_line_avx2(line, row);
 #endif
-  compose_line<portable_colours>(line, row);
+  compose_line_portable(line, row);
 }
