@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "core/runtime.h"
+#include "core/game_layout.h"
+#include "core/memory_map.h"
 #include "recompiler/translate.h"
 
 // ---- Memory image -----------------------------------------------------------
@@ -16,9 +17,9 @@
 // as the dispatcher's tables).
 enum recomp_region : int { REGION_NONE = -1, REGION_LOW = 0, REGION_BANK = 1, REGION_SYSTEM = 2 };
 
-constexpr uint32_t RECOMP_LOW_BASE = 0x000000, RECOMP_LOW_SIZE = 0x100000;
-constexpr uint32_t RECOMP_BANK_BASE = 0x200000, RECOMP_BANK_SIZE = 0x100000;
-constexpr uint32_t RECOMP_SYSTEM_BASE = 0xC00000, RECOMP_SYSTEM_SIZE = 0x20000;
+constexpr uint32_t RECOMP_LOW_BASE = MEMORY_PROG_ROM_REGION.base, RECOMP_LOW_SIZE = MEMORY_PROG_ROM_REGION.size;
+constexpr uint32_t RECOMP_BANK_BASE = MEMORY_BANK_WINDOW_REGION.base, RECOMP_BANK_SIZE = MEMORY_BANK_WINDOW_REGION.size;
+constexpr uint32_t RECOMP_SYSTEM_BASE = MEMORY_SYSTEM_ROM_REGION.base, RECOMP_SYSTEM_SIZE = MEMORY_SYSTEM_ROM_BYTES;
 // The cartridge's vectors 0-63 and its header ("VTC1", then the entry that
 // our system program jumps to).
 constexpr uint32_t RECOMP_CART_HEADER = 0x100, RECOMP_CART_HEADER_END = 0x108;

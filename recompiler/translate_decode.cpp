@@ -2,7 +2,7 @@
 // the instruction is and where it can go. Whether a word is an instruction
 // at all, and its base cycles, come from the interpreter's own tables, so
 // both sides agree on every opcode word.
-#include "cpu68k/interp68k_internal.h"
+#include "cpu68k/interp68k_decode.h"
 #include "recompiler/translate_internal.h"
 
 uint16_t tr_words::get(int i) {
@@ -356,12 +356,12 @@ bool tr_decode(tr_words& w, tr_decoded& d) {
   const uint32_t op = w.get(0);
   if (!w.ok) return false;
   cursor c{w, 1, w.address};
-  const interp68k_handler h = interp68k_handlers[op];
-  if (h == &interp68k_op_line_a) {
+  const interp68k_opcode_kind kind = interp68k_opcode_kind_of(op);
+  if (kind == INTERP68K_LINE_A) {
     d.vector = 10;
-  } else if (h == &interp68k_op_line_f) {
+  } else if (kind == INTERP68K_LINE_F) {
     d.vector = 11;
-  } else if (h != &interp68k_op_illegal) {
+  } else if (kind == INTERP68K_INSTRUCTION) {
     const bool placed = (op >> 12) == 4 ? classify_line4(c, op, d) : classify(c, op, d);
     if (!placed) d = tr_decoded{};
   }
@@ -399,7 +399,7 @@ bool translate_decode(uint32_t address, translate_read16 read, void* user, trans
   for (int i = 0; i < d.length / 2; i++) out->words[i] = w.get(i);
   out->length = d.length;
   out->flow = tr_flow(d);
-  out->cycles = interp68k_cycles[w.get(0)];
+  out->cycles = (uint8_t)interp68k_base_cycles(w.get(0));
   out->target = d.target;
   return true;
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int64_t cpu_cycles_per_frame = 202752;
 
 std::vector<uint8_t> load(const std::string& name) {
   std::string path = std::string(VSK_TESTCART_ROMS) + "/" + name;
@@ -49,7 +48,7 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   for (int frame = 0; frame < frames; frame++) {
     if (frame % 60 == 1) sound_write_command(commands[(frame / 60) % 5]);
-    cpu_cycles += cpu_cycles_per_frame;
+    cpu_cycles += CPU_FRAME_CYCLES;
     sound_sync();
     frames_out += sound_drain(buffer.data(), buffer.size());
   }

@@ -1,7 +1,7 @@
 // The layout record of every game this tree builds, written once and read
 // by both the game's program (its main) and the recompiler.
 #pragma once
-#include "core/runtime.h"
+#include "core/game_layout.h"
 
 extern const game_layout tessbl2_layout;
 extern const game_layout testcart_layout;

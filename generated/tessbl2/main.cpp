@@ -1,5 +1,6 @@
 // The process entry of tessbl2: the runtime with the game's layout record and
 // entry table.
+#include "core/runtime.h"
 #include "layouts/game_layouts.h"
 
 extern const entry_point entry_table[];

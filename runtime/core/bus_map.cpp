@@ -4,6 +4,7 @@
 #include <cstring>
 #include "core/bus.h"
 #include "core/bus_internal.h"
+#include "core/memory_map.h"
 
 uint8_t* read_pages[256];
 uint8_t* write_pages[256];
@@ -14,15 +15,15 @@ uint32_t bank_offset;
 
 namespace {
 
-constexpr uint32_t page_bytes = 0x10000;
-constexpr uint64_t first_megabyte = 0x100000;
+constexpr uint32_t page_bytes = MEMORY_PAGE_BYTES;
+constexpr uint64_t first_megabyte = MEMORY_PROG_ROM_REGION.size;
 constexpr uint32_t vector_bytes = 128;
-constexpr uint32_t bank_window_page = 0x20;
-constexpr uint32_t sys_rom_page = 0xC0;
-constexpr uint32_t backup_ram_page = 0xD0;
-constexpr uint32_t work_ram_page = 0x10;
-constexpr uint32_t bank_register_first = 0x2FFFF0;
-constexpr uint32_t bank_register_last = 0x2FFFFF;
+constexpr uint32_t bank_window_page = MEMORY_BANK_WINDOW_REGION.first_page();
+constexpr uint32_t sys_rom_page = MEMORY_SYSTEM_ROM_REGION.first_page();
+constexpr uint32_t backup_ram_page = MEMORY_BACKUP_RAM_REGION.first_page();
+constexpr uint32_t work_ram_page = MEMORY_WORK_RAM_REGION.first_page();
+constexpr uint32_t bank_register_first = MEMORY_BANK_WINDOW_REGION.end() - 0x10;
+constexpr uint32_t bank_register_last = MEMORY_BANK_WINDOW_REGION.end() - 1;
 
 rom_set bus_roms;
 const uint8_t* bus_prog;    // program ROM as the pages see it (null when there is none)

@@ -4,83 +4,98 @@
 #include "core/bus.h"
 #include "core/bus_internal.h"
 #include "core/io.h"
+#include "core/memory_map.h"
 #include "video/video.h"
 
 namespace {
 
-enum bus_area { area_none, area_bank, area_io, area_video, area_palette };
+// What each area of the memory map does with an access that reaches the
+// slow paths: one row per area, so that every access size finds the same
+// device. Areas without a device read 0xFF per byte and ignore writes (ROM,
+// unmapped space, locked or absent backup RAM).
+struct bus_device {
+  uint32_t (*read8)(uint32_t address);
+  uint32_t (*read16)(uint32_t address);
+  void (*write8)(uint32_t address, uint32_t byte);
+  void (*write16)(uint32_t address, uint32_t word);
+};
 
-//   0x200000-0x2FFFFF  bank window (writes: bank register)
-//   0x300000-0x3BFFFF  I/O ports; 0x3C0000-0x3DFFFF video registers;
-//                      0x3E0000-0x3FFFFF reaches the I/O decoder, which answers 0xFF
-//   0x400000-0x7FFFFF  selected palette bank
-bus_area bus_decode(uint32_t address) {
-  address &= 0xFFFFFF;
-  if ((address & 0xFE0000) == 0x3C0000) return area_video;
-  if ((address & 0xC00000) == 0x400000) return area_palette;
-  if ((address & 0xF00000) == 0x300000) return area_io;
-  if ((address & 0xF00000) == 0x200000) return area_bank;
-  return area_none;
+uint32_t no_read8(uint32_t) { return 0xFF; }
+uint32_t no_read16(uint32_t) { return 0xFFFF; }
+void no_write(uint32_t, uint32_t) {}
+
+// The video registers and palette RAM are word devices: a byte read takes
+// the high byte of the word at an even address, the low byte at an odd one.
+template <uint32_t (*read_word)(uint32_t)>
+uint32_t word_device_read16(uint32_t address) {
+  return read_word(address) & 0xFFFF;
+}
+template <uint32_t (*read_word)(uint32_t)>
+uint32_t word_device_read8(uint32_t address) {
+  uint32_t w = read_word(address & ~1u) & 0xFFFF;
+  return (address & 1) ? (w & 0xFF) : (w >> 8);
 }
 
-uint32_t bus_read8_dispatch(uint32_t address) {
-  switch (bus_decode(address)) {
-    case area_video:
-    case area_palette: {
-      uint32_t w = bus_read16_io(address & ~1u);
-      return (address & 1) ? (w & 0xFF) : (w >> 8);
-    }
-    case area_io:
-      return io_read8(address) & 0xFF;
+// A byte write to a video register writes the byte into both halves.
+void video_write8(uint32_t address, uint32_t byte) { vidctl_write(address & ~1u, byte * 0x0101); }
+
+// A byte write to palette RAM replaces that byte of the stored word.
+void palette_write8(uint32_t address, uint32_t byte) {
+  uint32_t w = palette_read(address & 0x7FFFFE) & 0xFFFF;
+  w = (address & 1) ? ((w & 0xFF00) | byte) : ((w & 0x00FF) | byte << 8);
+  palette_write(address & 0x7FFFFE, w);
+}
+
+// The I/O area is a byte device: a word access is two byte accesses, the
+// even byte first.
+uint32_t io_bus_read8(uint32_t address) { return io_read8(address) & 0xFF; }
+uint32_t io_bus_read16(uint32_t address) {
+  uint32_t high = io_read8(address) & 0xFF;
+  return high << 8 | (io_read8(address | 1) & 0xFF);
+}
+void io_bus_write16(uint32_t address, uint32_t word) {
+  io_write8(address, word >> 8);
+  io_write8(address | 1, word & 0xFF);
+}
+
+constexpr bus_device no_device = {no_read8, no_read16, no_write, no_write};
+
+constexpr bus_device bus_device_row(memory_area area) {
+  switch (area) {
+    case MEMORY_BANK_WINDOW:
+      return {no_read8, no_read16, bus_bank_write, bus_bank_write};
+    case MEMORY_IO:
+      return {io_bus_read8, io_bus_read16, io_write8, io_bus_write16};
+    case MEMORY_VIDEO:
+      return {word_device_read8<vidctl_read>, word_device_read16<vidctl_read>, video_write8, vidctl_write};
+    case MEMORY_PALETTE:
+      return {word_device_read8<palette_read>, word_device_read16<palette_read>, palette_write8,
+              palette_write};
     default:
-      return 0xFF;
+      return no_device;
   }
 }
+
+constexpr auto bus_device_table = [] {
+  struct table {
+    bus_device rows[MEMORY_AREA_COUNT];
+  } t{};
+  for (int a = 0; a < MEMORY_AREA_COUNT; a++) t.rows[a] = bus_device_row((memory_area)a);
+  return t;
+}();
+
+const bus_device& bus_device_at(uint32_t address) { return bus_device_table.rows[memory_area_of(address)]; }
 
 }  // namespace
 
-uint32_t bus_read16_io(uint32_t address) {
-  switch (bus_decode(address)) {
-    case area_video:
-      return vidctl_read(address) & 0xFFFF;
-    case area_palette:
-      return palette_read(address) & 0xFFFF;
-    case area_io: {
-      uint32_t high = io_read8(address) & 0xFF;
-      return high << 8 | (io_read8(address | 1) & 0xFF);
-    }
-    default:
-      return 0xFFFF;
-  }
-}
+uint32_t bus_read16_io(uint32_t address) { return bus_device_at(address).read16(address); }
 
-void bus_write8_io(uint32_t address, uint32_t value) {
-  value &= 0xFF;
-  switch (bus_decode(address)) {
-    case area_video:
-      vidctl_write(address & ~1u, value * 0x0101);
-      break;
-    case area_palette: {
-      uint32_t w = palette_read(address & 0x7FFFFE) & 0xFFFF;
-      w = (address & 1) ? ((w & 0xFF00) | value) : ((w & 0x00FF) | value << 8);
-      palette_write(address & 0x7FFFFE, w);
-      break;
-    }
-    case area_bank:
-      bus_bank_write(address, value);
-      break;
-    case area_io:
-      io_write8(address, value);
-      break;
-    default:
-      break;  // ROM, unmapped space, locked backup RAM
-  }
-}
+void bus_write8_io(uint32_t address, uint32_t value) { bus_device_at(address).write8(address, value & 0xFF); }
 
 uint32_t bus_read8_slow(uint32_t address) {
-  if (!bus_capturing) return bus_read8_dispatch(address);
+  if (!bus_capturing) return bus_device_at(address).read8(address);
   const uint8_t* page = saved_read_pages[(address >> 16) & 0xFF];
-  uint32_t value = page ? page[address & 0xFFFF] : bus_read8_dispatch(address);
+  uint32_t value = page ? page[address & 0xFFFF] : bus_device_at(address).read8(address);
   bus_log_append(0, 1, address, value);
   return value;
 }
@@ -118,23 +133,7 @@ void bus_write16_slow(uint32_t address, uint32_t value) {
       return;
     }
   }
-  switch (bus_decode(address)) {
-    case area_video:
-      vidctl_write(address, value);
-      break;
-    case area_palette:
-      palette_write(address, value);
-      break;
-    case area_bank:
-      bus_bank_write(address, value);
-      break;
-    case area_io:
-      io_write8(address, value >> 8);
-      io_write8(address | 1, value & 0xFF);
-      break;
-    default:
-      break;
-  }
+  bus_device_at(address).write16(address, value);
 }
 
 uint32_t bus_peek16(uint32_t address) {

@@ -1,16 +1,8 @@
-// One frame's player inputs, and the input script that adds to them.
+// The input script, which adds its buttons to one frame's player inputs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-
-// Active high: a set bit or a non-zero field means pressed.
-struct input_state {
-  uint8_t p1, p2;  // 0x01 up 0x02 down 0x04 left 0x08 right 0x10 A 0x20 B 0x40 C 0x80 D
-  uint8_t start, start2;
-  uint8_t select, select2;  // select2 only from the second game controller
-  uint8_t coin, coin2;
-  uint8_t service, test;
-};
+#include "host/input_state.h"
 
 // Buttons held from frame `first` to frame `last`, inclusive.
 struct script_entry {

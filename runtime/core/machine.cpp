@@ -8,6 +8,7 @@
 #include "video/video.h"
 
 int64_t frame_start_cycle;
+int64_t watchdog_deadline;
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "core/runtime.h"
+#include "core/game_layout.h"
 
 constexpr size_t ROM_SYSTEM_BYTES = 0x20000;    // the system ROM's used part
 constexpr size_t ROM_SYS_FIX_BYTES = 0x20000;   // system fix tiles

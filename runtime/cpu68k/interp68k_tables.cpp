@@ -1,6 +1,7 @@
 // The 65,536-entry handler and cycle tables, built once from the pattern
 // rows, and the exception cycle row.
 #include <array>
+#include "cpu68k/interp68k_decode.h"
 #include "cpu68k/interp68k_internal.h"
 
 interp68k_handler interp68k_handlers[65536];
@@ -60,3 +61,13 @@ void interp68k_build_tables() {
   }
   interp68k_pattern_count = n;
 }
+
+interp68k_opcode_kind interp68k_opcode_kind_of(uint32_t opcode) {
+  const interp68k_handler h = interp68k_handlers[opcode & 0xFFFF];
+  if (h == &interp68k_op_line_a) return INTERP68K_LINE_A;
+  if (h == &interp68k_op_line_f) return INTERP68K_LINE_F;
+  if (h == &interp68k_op_illegal) return INTERP68K_ILLEGAL;
+  return INTERP68K_INSTRUCTION;
+}
+
+uint32_t interp68k_base_cycles(uint32_t opcode) { return interp68k_cycles[opcode & 0xFFFF]; }

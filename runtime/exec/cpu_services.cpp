@@ -9,7 +9,6 @@ cpu_state_t cpu_state;
 int64_t cpu_cycles;
 int64_t cpu_cycle_target;
 uint64_t cpu_instructions;
-int64_t watchdog_deadline;
 uint8_t irq_pending;
 uint8_t interp_active;
 

@@ -3,13 +3,6 @@
 #include <cstdint>
 #include "exec/cpu_state.h"
 
-typedef void (*recompiled_routine)();
-
-struct entry_point {
-  uint64_t address;
-  recompiled_routine routine;
-};
-
 extern uint32_t interp_only;
 extern uint32_t verify_enabled;
 

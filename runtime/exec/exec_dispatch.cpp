@@ -3,6 +3,7 @@
 // routines, and hands uncovered addresses to the 68000 interpreter.
 #include <cstdlib>
 #include "core/bus.h"
+#include "core/memory_map.h"
 #include "cpu68k/interp68k.h"
 #include "exec/cpu_mem.h"
 #include "exec/exec.h"
@@ -19,12 +20,18 @@ namespace {
 //   low table     0x000000-0x0FFFFF   bits 0 - 524,287 of the miss bitmap
 //   bank table    0x200000-0x2FFFFF   bits 524,288 - 1,048,575
 //   system table  0xC00000-0xC1FFFF   bits 1,048,576 - 1,114,111 (address bits 1-16)
-constexpr uint32_t region_slots = 524288;
-constexpr uint32_t system_slots = 65536;
-constexpr uint32_t low_region_end = 0x0FFFFF;
-constexpr uint32_t bank_region = 0x200000;
-constexpr uint32_t system_region = 0xC00000;
-constexpr uint32_t system_mirror_bits = 0x0E0000;
+constexpr uint32_t region_slots = MEMORY_PROG_ROM_REGION.size / 2;
+constexpr uint32_t system_slots = MEMORY_SYSTEM_ROM_BYTES / 2;
+constexpr uint32_t low_region_end = MEMORY_PROG_ROM_REGION.end() - 1;
+constexpr uint32_t bank_region = MEMORY_BANK_WINDOW_REGION.base;
+constexpr uint32_t system_region = MEMORY_SYSTEM_ROM_REGION.base;
+constexpr uint32_t system_mirror_bits = (MEMORY_SYSTEM_ROM_REGION.size - 1) & ~(MEMORY_SYSTEM_ROM_BYTES - 1);
+// The lookup takes a megabyte's bits (A & 0xF00000) for the region and
+// starts the low table at address 0.
+static_assert(MEMORY_PROG_ROM_REGION.base == 0);
+static_assert(MEMORY_BANK_WINDOW_REGION.size == MEMORY_PROG_ROM_REGION.size);
+static_assert(MEMORY_BANK_WINDOW_REGION.size == 0x100000 && MEMORY_SYSTEM_ROM_REGION.size == 0x100000);
+static_assert(system_slots == 65536 && region_slots == 524288);
 constexpr int interrupt_entry_cycles = 44;
 constexpr uint32_t autovector_base = 0x60;
 constexpr int32_t interp_slice_cycles = 100000;

@@ -1,7 +1,9 @@
 // The contract between recompiled routines and the runtime: everything a
-// generated file (routines, entry table, layout record, program entry, the
-// generated helpers) may use. Generated files include this header and no
-// other header of the runtime.
+// generated file (routines, entry table, the generated helpers) may use.
+// Generated files include this header and no other header of the runtime;
+// of the runtime it declares only exec/routine_services.h. (The program
+// entry and the layout records, written by hand, use the shell's entry in
+// core/runtime.h.)
 //
 // A routine reads and writes cpu_state, cpu_cycles and cpu_instructions,
 // reads cpu_cycle_target at loop back-edges, reaches memory through the page
@@ -14,9 +16,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include "core/bus.h"
-#include "core/runtime.h"
-#include "exec/cpu_state.h"
+#include "exec/routine_services.h"
 
 // ---- Generated helpers (defined in the generated output) -------------------
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include "core/input.h"
+#include "host/input_state.h"
 #include "sound/sound.h"
 
 // Opens the video pipe when record_path is set, then the window unless

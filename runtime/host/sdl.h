@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/input.h"
+#include "host/input_state.h"
 #include "sound/sound.h"
 
 // Window scales accepted; anything else cannot make a sensible window.

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int64_t cpu_cycles_per_frame = 202752;
 constexpr int64_t trace_every_frames = 60;
 
 struct audio_ring_state {
@@ -24,7 +23,7 @@ struct audio_ring_state {
 audio_ring_state ring;
 
 void trace_drain() {
-  long long f = (long long)(cpu_cycles / cpu_cycles_per_frame);
+  long long f = (long long)(cpu_cycles / CPU_FRAME_CYCLES);
   if (f == ring.last_traced || f % trace_every_frames != 0) return;
   ring.last_traced = f;
   const sound_board_state& b = sound_board;

@@ -14,7 +14,6 @@ sound_board_state sound_board;
 namespace {
 
 constexpr uint16_t irq_entry = 0x0038, nmi_entry = 0x0066;
-constexpr int64_t cpu_cycles_per_frame = 202752;
 constexpr uint32_t commands_traced_max = 400;
 constexpr int64_t idle_step_cycles = 4;
 constexpr int64_t max_idle_steps = 1 << 20;
@@ -26,7 +25,7 @@ bool halted_without_interrupt(const sound_cpu& cpu, bool irq) {
   return !(irq && (cpu.flags & SOUNDCPU_IFF1));
 }
 
-long long trace_frame() { return (long long)(cpu_cycles / cpu_cycles_per_frame); }
+long long trace_frame() { return (long long)(cpu_cycles / CPU_FRAME_CYCLES); }
 
 void install_handlers() {
   sound_cpu& cpu = sound_board.cpu;

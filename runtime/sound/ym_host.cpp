@@ -46,8 +46,6 @@ class vaskor_ym : public opnb_interface {
 // One per process, created at set-up and kept to the end.
 vaskor_ym* host = nullptr;
 
-int16_t clamp16(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
-
 }  // namespace
 
 void ym_setup(const uint8_t* const* pieces, const size_t* sizes, int count) {
@@ -80,7 +78,7 @@ audio_frame ym_mix(int32_t fm_left, int32_t fm_right, int32_t ssg) {
   // FM and ADPCM at 98%, the SSG at 84% on both sides; division toward zero.
   int32_t left = (fm_left * fm_percent + ssg * ssg_percent) / 100;
   int32_t right = (fm_right * fm_percent + ssg * ssg_percent) / 100;
-  return audio_frame{clamp16(left), clamp16(right)};
+  return audio_frame{int16_t(opnb_clamp16(left)), int16_t(opnb_clamp16(right))};
 }
 
 void ym_render(audio_frame* dest, size_t count) {

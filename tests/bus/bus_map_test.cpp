@@ -1,6 +1,7 @@
 // Page tables: what each address shows after start-up, mirrors, the vector
 // page, backup RAM locking and the program ROM bank window.
 #include "bus_fixture.h"
+#include "core/memory_map.h"
 #include "exec/cpu_mem.h"
 
 namespace {
@@ -162,6 +163,26 @@ TEST_F(bus_fixture, LongReadLooksUpEachWord) {
   uint32_t high = (uint32_t)prog_byte(0xFFFFE) << 8 | prog_byte(0xFFFFF);
   EXPECT_EQ(cpu_read32(0x0FFFFE), high << 16 | 0x1234);
   EXPECT_EQ(cpu_read32(0x0FFFFF), high << 16 | 0x1234);  // odd: the even address below
+}
+
+// The one table of regions that the bus, the engine and the recompiler
+// read: its edges, the video registers carved out of the I/O megabyte, and
+// the top byte of the address ignored.
+TEST(memory_map, AreasAtTheirEdges) {
+  const struct {
+    uint32_t address;
+    memory_area area;
+  } cases[] = {
+      {0x0FFFFF, MEMORY_PROG_ROM},    {0x100000, MEMORY_WORK_RAM},   {0x1FFFFF, MEMORY_WORK_RAM},
+      {0x200000, MEMORY_BANK_WINDOW}, {0x2FFFFF, MEMORY_BANK_WINDOW}, {0x300000, MEMORY_IO},
+      {0x3BFFFF, MEMORY_IO},          {0x3C0000, MEMORY_VIDEO},      {0x3DFFFF, MEMORY_VIDEO},
+      {0x3E0000, MEMORY_IO},          {0x3FFFFF, MEMORY_IO},         {0x400000, MEMORY_PALETTE},
+      {0x7FFFFF, MEMORY_PALETTE},     {0x800000, MEMORY_NONE},       {0xBFFFFF, MEMORY_NONE},
+      {0xC00000, MEMORY_SYSTEM_ROM},  {0xCFFFFF, MEMORY_SYSTEM_ROM}, {0xD00000, MEMORY_BACKUP_RAM},
+      {0xDFFFFF, MEMORY_BACKUP_RAM},  {0xE00000, MEMORY_NONE},       {0xFFFFFF, MEMORY_NONE},
+      {0xFF3C0001, MEMORY_VIDEO},
+  };
+  for (const auto& c : cases) EXPECT_EQ(memory_area_of(c.address), c.area) << std::hex << c.address;
 }
 
 }  // namespace

@@ -83,6 +83,9 @@ class opnb_interface {
   friend class opnb_chip;
 };
 
+// A sum of outputs clamped to the signed 16-bit range.
+inline int32_t opnb_clamp16(int32_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+
 // One generated sample: [0] FM + ADPCM left, [1] FM + ADPCM right (each
 // clamped once to -32,768..32,767 after summing), [2] the SSG (0..32,767).
 struct opnb_output {

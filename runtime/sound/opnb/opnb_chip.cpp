@@ -9,8 +9,6 @@ constexpr uint32_t timer_b_prescale = 16;     // timer B counts every 16 FM samp
 constexpr uint8_t chip_id = 0x01;             // read at address 0xFF
 constexpr uint8_t adpcm_b_flag = 0x80;
 
-int32_t clamp16(int32_t v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
-
 }  // namespace
 
 // Register 0x27 of part A (mode):
@@ -184,8 +182,8 @@ void opnb_chip::generate(opnb_output* out, uint32_t count) {
     if (++nibble_phase_ == opnb_adpcm_a::samples_per_nibble) nibble_phase_ = 0;
     end_flags_ |= static_cast<uint8_t>(adpcm_a_.generate(intf_, decode, left, right));
     if (adpcm_b_.generate(intf_, left, right)) end_flags_ |= adpcm_b_flag;
-    out[n].data[0] = clamp16(left);
-    out[n].data[1] = clamp16(right);
+    out[n].data[0] = opnb_clamp16(left);
+    out[n].data[1] = opnb_clamp16(right);
     out[n].data[2] = ssg_.generate();
     if (csm_key_pending_) {
       fm_.csm_key(false);
