@@ -147,9 +147,10 @@ uint32_t first_frame_checksum() {
   return sum;
 }
 
-// A case with its target and the figure measured before the renderer drew
-// straight to colours (0: none). Both forms of the renderer are timed on
-// the same picture; they must give the same frame.
+// A case with its target (0: none) and the baseline: the range the renderer
+// before the AVX2 form reached in runs side by side with this one on a
+// shared 15-core machine, whose load moves every figure. Both forms of the
+// renderer are timed on the same picture; they must give the same frame.
 struct bench_case {
   const char* name;
   double target;
@@ -202,14 +203,14 @@ int main(int argc, char** argv) {
   char name[96];
   std::snprintf(name, sizeof name, "ordinary frame: text fix layer + %d sprites in 14 objects", build_ordinary(rng));
   before_frame = move_first_object;
-  run({name, 20000, "10,500-12,800 frames/s"});
+  run({name, 20000, "10,900-18,600 frames/s"});
   before_frame = nullptr;
   build_text(rng);
-  run({"text screen: eight lines of text, no sprites", 0, "21,000-24,000 frames/s"});
+  run({"text screen: eight lines of text, no sprites", 0, "21,300-35,100 frames/s"});
   build_stress(false, rng);
-  run({"96 full-width sprites per line + full fix layer", 3000, "2,360-2,940 frames/s"});
+  run({"96 full-width sprites per line + full fix layer", 3000, "2,360-4,050 frames/s"});
   build_stress(true, rng);
-  run({"96 sprites of mixed shrink and flips per line + full fix layer", 0, "1,400 frames/s"});
+  run({"96 sprites of mixed shrink and flips per line + full fix layer", 0, "1,400-2,310 frames/s"});
   video_free();
   return 0;
 }

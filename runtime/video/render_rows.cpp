@@ -83,7 +83,6 @@ int render_find_sprite_rows(int line, sprite_row* rows) {
     const uint32_t vflip = attr & SPRITE_ATTR_VFLIP ? SPRITE_TILE_SIZE - 1 : 0;
     const uint32_t row = zoom_tile_row(z ^ lower ^ vflip);
     const uint8_t* pens = tiles + (uint64_t)tile * SPRITE_CACHE_TILE_BYTES + row * SPRITE_TILE_SIZE;
-    __builtin_prefetch(pens);
     rows[count++] = {pens, (uint16_t)x, (uint16_t)(sprite_palette(attr) * PENS_PER_PALETTE),
                      (uint8_t)e, (uint8_t)(attr & SPRITE_ATTR_HFLIP)};
   }

@@ -44,9 +44,8 @@ struct column_table {
 };
 inline constexpr column_table render_columns;
 
-// One sprite's row on the line, found before anything is drawn: its pens
-// are then on their way from the large tile cache while the other rows are
-// found.
+// One sprite's row on the line, found before anything is drawn, so that
+// both forms draw from the same finding.
 struct sprite_row {
   const uint8_t* pens;
   uint16_t x;
