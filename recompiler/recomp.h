@@ -80,6 +80,14 @@ struct recomp_program {
 // Largest routine, in instructions: a larger group of connected code is
 // cut into several routines.
 constexpr uint32_t recomp_max_routine_insns = 1500;
+// Longest path through a routine that passes no loop back-edge, in 68000
+// cycles (a raster line): an interrupt that falls due while a routine runs
+// waits at most this long for the dispatcher.
+constexpr uint32_t recomp_max_path_cycles = 768;
+// The most cycles an instruction can cost before the dispatcher looks at
+// the clock again: its largest count where the count depends on its
+// operands or on the path taken, and the exception entry it may make.
+uint32_t recomp_path_cycles(const translate_insn& insn);
 
 struct recomp_seeds {
   std::vector<uint32_t> addresses;  // miss list and any extra entry points

@@ -37,6 +37,23 @@ bool may_trap_to_next(const translate_insn& i) {
   return (w & 0xF0C0) == 0x80C0 || (w & 0xF1C0) == 0x4180 || w == 0x4E76;
 }
 
+}  // namespace
+
+uint32_t recomp_path_cycles(const translate_insn& i) {
+  const uint16_t w = i.words[0];
+  uint32_t cycles = i.cycles;
+  if ((w & 0xFB80) == 0x4880 && (w & 0x38) != 0) {  // MOVEM: a transfer per listed register
+    cycles += (uint32_t)__builtin_popcount(i.words[1]) * ((w & 0x40) ? 8 : 4);
+  } else if ((w & 0xF000) == 0xE000 && (w & 0xC0) != 0xC0 && (w & 0x20)) {
+    cycles += 2 * 63;  // a shift or rotate by a register: its largest count
+  }
+  if (i.flow == TF_COND) cycles += 2;  // Bcc.W and DBcc not taken
+  if (i.flow == TF_EXCEPTION || may_trap_to_next(i)) cycles += 34;  // cpu_exception's entry
+  return cycles;
+}
+
+namespace {
+
 struct discovery {
   discovery(const recomp_image& m, recomp_program& p) : image(m), program(p) {}
   const recomp_image& image;
@@ -73,7 +90,19 @@ struct discovery {
     add_entry(address);
   }
 
+  // An odd target (or one above 24 bits) has no routine: the interpreter
+  // takes it when the program gets there. Said, not dropped silently.
+  bool runnable_target(const translate_insn& i, uint32_t target) {
+    if (!(target & 1) && !(target >> 24)) return true;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s target $%06X of the instruction at $%06X left to the interpreter",
+                  (target & 1) ? "odd" : "over 24-bit", target, i.address);
+    program.notes.emplace_back(text);
+    return false;
+  }
+
   void branch_to(const translate_insn& i, uint32_t target) {
+    if (!runnable_target(i, target)) return;
     if (recomp_region_of(target) == recomp_region_of(i.address)) {
       edges.emplace_back(i.address, target);
       work.push_back(target);
@@ -99,7 +128,10 @@ struct discovery {
           break;
         case TF_BRANCH: branch_to(i, i.target); go_on = false; break;
         case TF_COND: branch_to(i, i.target); break;
-        case TF_CALL: add_entry(i.target); entries.push_back(i.next()); break;
+        case TF_CALL:
+          if (runnable_target(i, i.target)) add_entry(i.target);
+          entries.push_back(i.next());
+          break;
         case TF_CALL_COMPUTED: dynamic.push_back(address); entries.push_back(i.next()); break;
         case TF_COMPUTED: dynamic.push_back(address); go_on = false; break;
         case TF_SR_WRITE: entries.push_back(i.next()); break;
@@ -262,22 +294,63 @@ recomp_program recomp_discover(const recomp_image& image, const recomp_seeds& se
   d.entries.erase(std::unique(d.entries.begin(), d.entries.end()), d.entries.end());
   auto is_entry = [&](uint32_t a) { return std::binary_search(d.entries.begin(), d.entries.end(), a); };
 
-  // A component too large for one function (the compiler's time grows
-  // faster than its size) is cut into consecutive pieces, at an entry once
-  // the piece is half full, else where it is full.
-  std::vector<uint32_t> current(n, UINT32_MAX), piece(n, UINT32_MAX);
-  std::vector<uint32_t> piece_size;
+  // Components are cut into consecutive pieces, each one routine. The
+  // dispatcher takes an interrupt only between routines, and inside one
+  // only a loop's back-edge check looks at the clock: so no path through a
+  // piece that passes no back-edge may cost more than about a raster line.
+  // The compiler's time also grows faster than a function's size, hence
+  // the instruction cap (cut at an entry once the piece is half full).
+  auto root_of = [&](size_t k) { return find_root(parent, (uint32_t)k); };
+  std::vector<std::pair<uint32_t, uint32_t>> forward;  // (to, from): edges that make no check
   for (size_t k = 0; k < n; k++) {
     if (!routable((long)k)) continue;
-    uint32_t r = find_root(parent, (uint32_t)k);
+    const translate_insn& i = program.insns[k];
+    bool falls = i.flow == TF_NEXT || i.flow == TF_COND;
+    bool jumps = i.flow == TF_BRANCH || i.flow == TF_COND || i.flow == TF_CALL;
+    for (long t : {falls ? program.find(i.next()) : -1L, jumps ? program.find(i.target) : -1L})
+      if (routable(t) && (size_t)t > k && root_of((size_t)t) == root_of(k))
+        forward.emplace_back((uint32_t)t, (uint32_t)k);
+  }
+  std::sort(forward.begin(), forward.end());
+  // A loop that fits in the budget is better cut before its head than
+  // through its body, which would send every pass through the dispatcher:
+  // the cycles of a loop's instructions, head to farthest back-edge, bound
+  // the paths through it.
+  std::vector<uint64_t> cycles_before(n + 1, 0);
+  for (size_t k = 0; k < n; k++) cycles_before[k + 1] = cycles_before[k] + recomp_path_cycles(program.insns[k]);
+  std::vector<uint64_t> loop_cycles(n, 0);
+  for (size_t k = 0; k < n; k++) {
+    const translate_insn& i = program.insns[k];
+    if (!routable((long)k) || (i.flow != TF_BRANCH && i.flow != TF_COND) || i.target > i.address) continue;
+    long h = program.find(i.target);
+    if (routable(h) && root_of((size_t)h) == root_of(k))
+      loop_cycles[h] = std::max(loop_cycles[h], cycles_before[k + 1] - cycles_before[h]);
+  }
+  std::vector<uint32_t> current(n, UINT32_MAX), piece(n, UINT32_MAX), path(n, 0);
+  std::vector<uint32_t> piece_size;
+  size_t edge = 0;
+  for (size_t k = 0; k < n; k++) {
+    if (!routable((long)k)) continue;
+    uint32_t r = root_of(k);
     uint32_t g = current[r];
+    // The longest path without a check that reaches k inside its piece.
+    uint32_t longest = 0;
+    for (; edge < forward.size() && forward[edge].first == k; edge++) {
+      uint32_t from = forward[edge].second;
+      if (piece[from] == g) longest = std::max(longest, path[from]);
+    }
+    const uint32_t cost = recomp_path_cycles(program.insns[k]);
     if (g == UINT32_MAX || piece_size[g] >= recomp_max_routine_insns ||
-        (piece_size[g] >= recomp_max_routine_insns / 2 && is_entry(program.insns[k].address))) {
+        (piece_size[g] >= recomp_max_routine_insns / 2 && is_entry(program.insns[k].address)) ||
+        longest + cost > recomp_max_path_cycles ||
+        (loop_cycles[k] <= recomp_max_path_cycles && longest + loop_cycles[k] > recomp_max_path_cycles)) {
       g = current[r] = (uint32_t)piece_size.size();
       piece_size.push_back(0);
+      longest = 0;
     }
     piece[k] = g;
     piece_size[g]++;
+    path[k] = longest + cost;
   }
   // Control passing from one piece to another leaves the routine: its
   // target becomes an entry.

@@ -4,10 +4,9 @@
 // whose bytes would not change are left alone, so a rebuild recompiles only
 // what changed.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
 #include <unordered_set>
 #include "recompiler/recomp.h"
 
@@ -77,19 +76,29 @@ struct routine_emitter {
   }
 };
 
+// Plain stdio, with every result checked: a name that is taken by a
+// directory, or a disk that fills up, gives a message and a failure.
+bool same_contents(const std::string& path, const std::string& text) {
+  FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  std::string old;
+  char buffer[65536];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0 && old.size() <= text.size())
+    old.append(buffer, got);
+  bool same = !std::ferror(in) && old == text;
+  std::fclose(in);
+  return same;
+}
+
 bool write_if_changed(const std::string& path, const std::string& text) {
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (old == text) return true;
-    }
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "error: cannot write %s\n", path.c_str());
+  if (same_contents(path, text)) return true;
+  errno = 0;
+  FILE* out = std::fopen(path.c_str(), "wb");
+  bool ok = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (out && std::fclose(out) != 0) ok = false;
+  if (!ok) {
+    std::fprintf(stderr, "error: cannot write %s: %s\n", path.c_str(), std::strerror(errno ? errno : EIO));
     return false;
   }
   return true;

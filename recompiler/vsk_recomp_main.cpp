@@ -5,6 +5,7 @@
 //              [--bios FILE] [--misses FILE] [--files N] [--max-file-bytes N]
 //              [--verbose]
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,58 +14,79 @@
 #include "exec/exec_stats.h"
 #include "layouts/game_layouts.h"
 #include "recompiler/recomp.h"
+#include "text/cli_options.h"
 
 namespace {
 
-const char usage_text[] =
-    "usage: vsk-recomp --game NAME --rom-path DIR --out DIR [options]\n"
-    "  --game NAME          the game's short name (tessbl2, testcart)\n"
-    "  --rom-path DIR       directory of the game's ROM files\n"
-    "  --bios-path DIR      directory of the system ROM files (default: --rom-path)\n"
-    "  --bios FILE          system ROM file name (default: sys-main.bin)\n"
-    "  --misses FILE        miss list written by --dump-misses: more entry points\n"
-    "  --out DIR            directory for the generated C++ files (must exist)\n"
-    "  --files N            number of routines files, 1 to 4096 (default 8)\n"
-    "  --max-file-bytes N   warn when a routines file grows past N bytes\n"
-    "  --verbose            list what discovery skipped\n";
+// The command line, as the option table below fills it.
+struct recomp_args {
+  const char* game;
+  const char* rom_dir;
+  const char* sys_dir;
+  const char* bios;
+  const char* misses;
+  const char* out_dir;
+  int64_t files;
+  int64_t max_file_bytes;
+  int verbose;
+};
 
-int usage() {
-  std::fputs(usage_text, stderr);
-  return 2;
+const cli_option option_table[] = {
+    {"--game", "NAME", "the game's short name (tessbl2, testcart)", CLI_TEXT, offsetof(recomp_args, game), 0, 0,
+     nullptr},
+    {"--rom-path", "DIR", "directory of the game's ROM files", CLI_TEXT, offsetof(recomp_args, rom_dir), 0, 0,
+     nullptr},
+    {"--bios-path", "DIR", "directory of the system ROM files (default: --rom-path)", CLI_TEXT,
+     offsetof(recomp_args, sys_dir), 0, 0, nullptr},
+    {"--bios", "FILE", "system ROM file name (default: sys-main.bin)", CLI_TEXT, offsetof(recomp_args, bios), 0, 0,
+     nullptr},
+    {"--misses", "FILE", "miss list written by --dump-misses: more entry points", CLI_TEXT,
+     offsetof(recomp_args, misses), 0, 0, nullptr},
+    {"--out", "DIR", "directory for the generated C++ files (must exist)", CLI_TEXT, offsetof(recomp_args, out_dir),
+     0, 0, nullptr},
+    {"--files", "N", "number of routines files, 1 to 4096 (default 8)", CLI_NUMBER, offsetof(recomp_args, files), 1,
+     4096, nullptr},
+    {"--max-file-bytes", "N", "warn when a routines file grows past N bytes", CLI_NUMBER,
+     offsetof(recomp_args, max_file_bytes), 1, int64_t(1) << 32, nullptr},
+    {"--verbose", nullptr, "list what discovery skipped", CLI_FLAG, offsetof(recomp_args, verbose), 0, 0, nullptr},
+};
+
+constexpr int usage_column = 21;
+
+void print_usage(FILE* out) {
+  std::fputs("usage: vsk-recomp --game NAME --rom-path DIR --out DIR [options]\n", out);
+  cli_print_options(out, option_table, sizeof option_table / sizeof option_table[0], usage_column);
 }
 
-bool parse_count(const char* text, size_t* out, unsigned long long limit) {
-  char* end = nullptr;
-  errno = 0;
-  unsigned long long v = std::strtoull(text, &end, 10);
-  if (errno || end == text || *end || text[0] == '-' || v == 0 || v > limit) return false;
-  *out = (size_t)v;
-  return true;
+int usage() {
+  print_usage(stderr);
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char *game = nullptr, *rom_dir = nullptr, *sys_dir = nullptr, *bios = "sys-main.bin";
-  const char *misses = nullptr, *out_dir = nullptr;
   recomp_emit_options options;
-  bool verbose = false;
-  for (int i = 1; i < argc; i++) {
-    std::string a = argv[i];
-    bool has_value = i + 1 < argc;
-    if (a == "--verbose") verbose = true;
-    else if (a == "--help" || a == "-h") { std::fputs(usage_text, stdout); return 0; }
-    else if (!has_value) return usage();
-    else if (a == "--game") game = argv[++i];
-    else if (a == "--rom-path") rom_dir = argv[++i];
-    else if (a == "--bios-path") sys_dir = argv[++i];
-    else if (a == "--bios") bios = argv[++i];
-    else if (a == "--misses") misses = argv[++i];
-    else if (a == "--out") out_dir = argv[++i];
-    else if (a == "--files") { if (!parse_count(argv[++i], &options.file_count, 4096)) return usage(); }
-    else if (a == "--max-file-bytes") { if (!parse_count(argv[++i], &options.max_file_bytes, 1ull << 32)) return usage(); }
-    else return usage();
+  recomp_args args{};
+  args.bios = "sys-main.bin";
+  args.files = (int64_t)options.file_count;
+  args.max_file_bytes = (int64_t)options.max_file_bytes;
+  cli_error bad;
+  switch (cli_scan(argc, argv, option_table, sizeof option_table / sizeof option_table[0], &args, &bad)) {
+    case CLI_SCAN_HELP:
+      print_usage(stdout);
+      return 0;
+    case CLI_SCAN_BAD:
+      cli_print_error(stderr, &bad);
+      return usage();
+    case CLI_SCAN_OK:
+      break;
   }
+  options.file_count = (size_t)args.files;
+  options.max_file_bytes = (size_t)args.max_file_bytes;
+  const char *game = args.game, *rom_dir = args.rom_dir, *sys_dir = args.sys_dir, *bios = args.bios;
+  const char *misses = args.misses, *out_dir = args.out_dir;
+  bool verbose = args.verbose != 0;
   if (!game || !rom_dir || !out_dir) return usage();
   if (!sys_dir) sys_dir = rom_dir;
   const game_layout* layout = game_layout_find(game);

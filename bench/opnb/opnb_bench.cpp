@@ -10,6 +10,14 @@
 
 namespace {
 
+// A silent chip: at least this many samples per second, and this many times
+// the all-channels case in the same run. The baseline is the chip before it
+// skipped idle blocks, measured side by side with it on this bench.
+constexpr double target_silent_rate = 100e6;
+constexpr double target_silent_ratio = 20;
+constexpr double baseline_silent_rate = 28e6;
+constexpr double baseline_silent_ratio = 3.2;
+
 struct rom_host : opnb_interface {
   std::vector<uint8_t> rom;
   uint8_t opnb_external_read(opnb_access, uint32_t address) override {
@@ -22,6 +30,7 @@ struct scene {
   uint32_t adpcm_a_channels;
   bool adpcm_b;
   bool lfo;
+  bool keyed = true;  // false: every voice set up, nothing keyed, the SSG silent
 };
 
 void wa(opnb_chip& c, uint8_t reg, uint8_t v) {
@@ -55,7 +64,7 @@ void set_up(opnb_chip& c, const scene& s) {
     w(0xB4 + ch, static_cast<uint8_t>(s.lfo ? 0xF3 : 0xC0));
     w(0xA4 + ch, static_cast<uint8_t>(0x20 | n));
     w(0xA0 + ch, 0x6A);
-    wa(c, 0x28, static_cast<uint8_t>(0xF0 | slots[n][0] << 2 | ch));
+    if (s.keyed) wa(c, 0x28, static_cast<uint8_t>(0xF0 | slots[n][0] << 2 | ch));
   }
   // SSG: three tones, noise on one, the envelope on another.
   wa(c, 0x00, 0xFE);
@@ -69,6 +78,10 @@ void set_up(opnb_chip& c, const scene& s) {
   wa(c, 0x0A, 0x0C);
   wa(c, 0x0B, 0x40);
   wa(c, 0x0D, 0x0E);
+  if (!s.keyed) {
+    for (uint8_t r = 0x08; r < 0x0B; r++) wa(c, r, 0x00);
+    return;
+  }
   // ADPCM-A: long samples so that the channels play for the whole run.
   wb(c, 0x01, 0x3F);
   for (uint8_t n = 0; n < 6; n++) {
@@ -90,7 +103,8 @@ void set_up(opnb_chip& c, const scene& s) {
   }
 }
 
-void run(const scene& s, rom_host& host, opnb_chip& chip, bool timed) {
+// Returns the best rate in samples per second (0 with --check).
+double run(const scene& s, opnb_chip& chip, bool timed) {
   // A checksum of a fixed stretch, so that speed work shows whether it
   // changed the output.
   set_up(chip, s);
@@ -102,7 +116,7 @@ void run(const scene& s, rom_host& host, opnb_chip& chip, bool timed) {
   }
   if (!timed) {
     std::printf("[bench] opnb, %s: checksum %016llX\n", s.name, static_cast<unsigned long long>(checksum));
-    return;
+    return 0;
   }
   using clock = std::chrono::steady_clock;
   constexpr int trials = 7;
@@ -123,13 +137,13 @@ void run(const scene& s, rom_host& host, opnb_chip& chip, bool timed) {
     } while (seconds < 0.4);
     r = samples / seconds;
   }
-  (void)host;
   std::sort(rates, rates + trials);
   const double best = rates[trials - 1], median = rates[trials / 2];
   std::printf("[bench] opnb, %s: best %.2f M samples/s (%.0f x real time); median %.2f M samples/s "
               "(checksum %016llX%s)\n",
               s.name, best / 1e6, best / 55555.0, median / 1e6, static_cast<unsigned long long>(checksum),
               sink == 1 ? " " : "");
+  return best;
 }
 
 }  // namespace
@@ -147,10 +161,20 @@ int main(int argc, char** argv) {
   }
   opnb_chip chip(host);
   chip.set_fidelity(opnb_fidelity::medium);
-  const scene scenes[] = {
+  const scene busy[] = {
       {"4 FM + 3 SSG + 1 ADPCM-A", 1, false, false},
       {"all channels (4 FM with LFO, 3 SSG, 6 ADPCM-A, ADPCM-B)", 6, true, true},
   };
-  for (const scene& s : scenes) run(s, host, chip, timed);
+  double all_channels = 0;
+  for (const scene& s : busy) all_channels = run(s, chip, timed);
+  // A chip with nothing keyed and no sample playing (the voices set up, the
+  // LFO running) should cost almost nothing.
+  const scene silent = {"silent (voices set up, LFO on, nothing keyed)", 0, false, true, false};
+  double quiet = run(silent, chip, timed);
+  if (timed)
+    std::printf("[bench] opnb, silent: %.0f x the all-channels case (target >= %.0f M samples/s and >= %.0f x; "
+                "baseline before idle skipping: %.1f M samples/s, %.1f x)\n",
+                quiet / all_channels, target_silent_rate / 1e6, target_silent_ratio, baseline_silent_rate / 1e6,
+                baseline_silent_ratio);
   return 0;
 }

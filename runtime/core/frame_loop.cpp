@@ -4,6 +4,8 @@
 #include "core/input.h"
 #include "core/io.h"
 #include "core/machine.h"
+#include "core/run_signals.h"
+#include "text/text_escape.h"
 #include "host/output.h"
 #include "video/video.h"
 
@@ -36,9 +38,9 @@ int write_screenshots(int64_t frame, const screenshot_request* shots, int shot_c
   for (int k = 0; k < shot_count; k++) {
     if (shots[k].frame != frame) continue;
     if (png_write(shots[k].path, framebuffer, VIDEO_WIDTH, VIDEO_HEIGHT) == 0) {
-      std::fprintf(stderr, "[vaskorrecomp] frame %ld -> %s\n", (long)frame, shots[k].path);
+      std::fprintf(stderr, "[vaskorrecomp] frame %ld -> %s\n", (long)frame, text_escaped(shots[k].path).c_str());
     } else {
-      std::fprintf(stderr, "error: cannot write %s\n", shots[k].path);
+      std::fprintf(stderr, "error: cannot write %s\n", text_escaped(shots[k].path).c_str());
       failed++;
     }
   }
@@ -48,9 +50,10 @@ int write_screenshots(int64_t frame, const screenshot_request* shots, int shot_c
 }  // namespace
 
 frame_loop_result runtime_frame_loop(int32_t frame_count, const screenshot_request* shots, int shot_count) {
-  frame_loop_result result{0, false, 0};
+  frame_loop_result result{};
   // 64-bit frame numbers: an endless headless run must not overflow.
   for (int64_t frame = 0; frame_count < 0 || frame < frame_count; frame++) {
+    if ((result.stop_signal = runtime_stop_signal()) != 0) break;
     input_state input{};
     if (!output_frame(frame == 0 ? nullptr : framebuffer, &input)) {
       result.quit = true;
@@ -64,6 +67,13 @@ frame_loop_result runtime_frame_loop(int32_t frame_count, const screenshot_reque
     output_audio(audio_buffer, count);
     result.screenshots_failed += write_screenshots(frame, shots, shot_count);
     result.frames_completed++;
+  }
+  // A shot of a frame the run never reached is a requested output that failed.
+  for (int k = 0; k < shot_count; k++) {
+    if (shots[k].frame >= 0 && shots[k].frame < result.frames_completed) continue;
+    std::fprintf(stderr, "warning: the run ended before frame %ld; %s was not written\n", (long)shots[k].frame,
+                 text_escaped(shots[k].path).c_str());
+    result.screenshots_failed++;
   }
   return result;
 }

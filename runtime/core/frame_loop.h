@@ -12,6 +12,7 @@ struct frame_loop_result {
   int64_t frames_completed;
   bool quit;                   // ended on a quit request from the outputs
   int64_t screenshots_failed;  // requested screenshots that could not be written
+  int stop_signal;             // the signal that ended the run at a frame boundary, or 0
 };
 
 // Runs frame_count frames (none for 0, without end when negative).

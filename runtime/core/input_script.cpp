@@ -1,13 +1,15 @@
 // The input script: lines of "first-last word" or "frame word", where the
 // word names buttons joined by '+'.
 #include <sys/stat.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include "core/input.h"
-#include "core/text_escape.h"
-#include "core/text_number.h"
+#include "text/text_escape.h"
+#include "text/text_number.h"
 
 script_entry* script_entries;
 size_t script_entry_count;
@@ -69,9 +71,9 @@ bool scan_word(const char* p, char* word) {
 // "first-last word", else "frame word" (frames frame..frame+5).
 bool parse_line(const char* text, script_entry* entry, char* word) {
   int32_t first, last;
-  const char* p = runtime_scan_decimal(text, &first);
+  const char* p = text_scan_decimal(text, &first);
   if (!p) return false;
-  const char* q = *p == '-' ? runtime_scan_decimal(p + 1, &last) : nullptr;
+  const char* q = *p == '-' ? text_scan_decimal(p + 1, &last) : nullptr;
   if (q && scan_word(q, word)) {
     entry->first = first;
     entry->last = last;
@@ -112,8 +114,8 @@ bool read_word(char* word, const char* path, long line, input_state* buttons) {
   for (char* part = std::strtok(word, "+"); part; part = std::strtok(nullptr, "+")) {
     const button_name* b = find_button(part);
     if (!b) {
-      std::fprintf(stderr, "%s:%ld: unknown button '", path, line);
-      runtime_put_escaped(part, stderr);
+      std::fprintf(stderr, "%s:%ld: unknown button '", text_escaped(path).c_str(), line);
+      text_put_escaped(part, stderr);
       std::fputs("'\n", stderr);
       return false;
     }
@@ -124,7 +126,75 @@ bool read_word(char* word, const char* path, long line, input_state* buttons) {
 
 }  // namespace
 
+namespace {
+
+// The buttons of an entry as bits: p1 in bits 0-7, p2 in 8-15, then one
+// bit each for the single switches.
+constexpr int script_button_bits = 23;
+
+uint32_t button_bits(const input_state& b) {
+  const uint8_t singles[] = {b.start, b.start2, b.select, b.coin, b.coin2, b.service, b.test};
+  uint32_t bits = uint32_t(b.p1) | uint32_t(b.p2) << 8;
+  for (int k = 0; k < 7; k++)
+    if (singles[k]) bits |= 1u << (16 + k);
+  return bits;
+}
+
+void or_button_bits(uint32_t bits, input_state* in) {
+  uint8_t* singles[] = {&in->start, &in->start2, &in->select, &in->coin, &in->coin2, &in->service, &in->test};
+  in->p1 |= uint8_t(bits);
+  in->p2 |= uint8_t(bits >> 8);
+  for (int k = 0; k < 7; k++)
+    if (bits >> (16 + k) & 1) *singles[k] = 1;
+}
+
+// The script indexed once, so that a frame costs only the entries that
+// begin or end at it: the entries in the order of their first frame and in
+// the order of the frame after their last, two cursors into these orders
+// that follow the frames, and per button the number of entries now held.
+struct script_index {
+  const script_entry* source = nullptr;  // what was indexed
+  size_t source_count = 0;
+  std::vector<uint32_t> by_first, by_end;
+  size_t next_start = 0, next_end = 0;
+  int64_t frame = -1;  // the frame applied last
+  uint64_t held[script_button_bits] = {};
+};
+
+script_index index_state;
+
+int64_t entry_end(const script_entry& e) { return int64_t(e.last) + 1; }
+
+// Called at the first frame, when the entries changed, and when the frames
+// go back (a new run).
+void index_script() {
+  script_index& x = index_state;
+  x.by_first.clear();
+  x.by_end.clear();
+  for (size_t k = 0; k < script_entry_count; k++)
+    if (script_entries[k].last >= script_entries[k].first) x.by_first.push_back(uint32_t(k));
+  x.by_end = x.by_first;
+  std::stable_sort(x.by_first.begin(), x.by_first.end(),
+                   [](uint32_t a, uint32_t b) { return script_entries[a].first < script_entries[b].first; });
+  std::stable_sort(x.by_end.begin(), x.by_end.end(), [](uint32_t a, uint32_t b) {
+    return entry_end(script_entries[a]) < entry_end(script_entries[b]);
+  });
+  x.source = script_entries;
+  x.source_count = script_entry_count;
+  x.next_start = x.next_end = 0;
+  x.frame = INT64_MIN;
+  for (uint64_t& n : x.held) n = 0;
+}
+
+void count_held(uint32_t bits, int64_t step) {
+  for (int bit = 0; bit < script_button_bits; bit++)
+    if (bits >> bit & 1) index_state.held[bit] += uint64_t(step);
+}
+
+}  // namespace
+
 int runtime_read_script(const char* path) {
+  index_state.source = nullptr;  // the new entries may come at the same address
   std::free(script_entries);
   script_entries = nullptr;
   script_entry_count = 0;
@@ -135,7 +205,7 @@ int runtime_read_script(const char* path) {
     f = nullptr;
   }
   if (!f) {
-    std::fprintf(stderr, "error: cannot open %s\n", path);
+    std::fprintf(stderr, "error: cannot open %s\n", text_escaped(path).c_str());
     return -1;
   }
   char piece[script_piece_chars + 1];
@@ -145,7 +215,7 @@ int runtime_read_script(const char* path) {
   uint64_t total = 0;
   while (read_piece(f, piece, &total)) {
     if (total > script_max_bytes) {
-      std::fprintf(stderr, "error: %s: an input script may hold at most %llu MB\n", path,
+      std::fprintf(stderr, "error: %s: an input script may hold at most %llu MB\n", text_escaped(path).c_str(),
                    (unsigned long long)(script_max_bytes >> 20));
       result = -1;
       break;
@@ -156,7 +226,7 @@ int runtime_read_script(const char* path) {
     if (!parse_line(piece, &entry, word)) continue;
     if (!read_word(word, path, line, &entry.buttons)) { result = -1; break; }
     if (!append_entry(entry)) {
-      std::fprintf(stderr, "error: out of memory reading %s\n", path);
+      std::fprintf(stderr, "error: out of memory reading %s\n", text_escaped(path).c_str());
       result = -1;
       break;
     }
@@ -166,18 +236,17 @@ int runtime_read_script(const char* path) {
 }
 
 void runtime_apply_script(int64_t frame, input_state* in) {
-  for (size_t k = 0; k < script_entry_count; k++) {
-    const script_entry& e = script_entries[k];
-    if (frame < e.first || frame > e.last) continue;
-    const input_state& b = e.buttons;
-    in->p1 |= b.p1;
-    in->p2 |= b.p2;
-    in->start |= b.start;
-    in->start2 |= b.start2;
-    in->select |= b.select;
-    in->coin |= b.coin;
-    in->coin2 |= b.coin2;
-    in->service |= b.service;
-    in->test |= b.test;
-  }
+  script_index& x = index_state;
+  if (x.source != script_entries || x.source_count != script_entry_count || frame < x.frame) index_script();
+  x.frame = frame;
+  // Every entry that has begun is counted before any that has ended is
+  // taken off, so an entry that lies wholly between two frames adds nothing.
+  for (; x.next_start < x.by_first.size() && script_entries[x.by_first[x.next_start]].first <= frame; x.next_start++)
+    count_held(button_bits(script_entries[x.by_first[x.next_start]].buttons), 1);
+  for (; x.next_end < x.by_end.size() && entry_end(script_entries[x.by_end[x.next_end]]) <= frame; x.next_end++)
+    count_held(button_bits(script_entries[x.by_end[x.next_end]].buttons), -1);
+  uint32_t bits = 0;
+  for (int bit = 0; bit < script_button_bits; bit++)
+    if (x.held[bit]) bits |= 1u << bit;
+  or_button_bits(bits, in);
 }

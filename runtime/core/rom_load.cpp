@@ -3,16 +3,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "core/rom.h"
+#include "text/text_escape.h"
 
 uint8_t* rom_load_file(const char* dir, const char* name, size_t* size) {
   char path[ROM_PATH_MAX + 1];
   int length = std::snprintf(path, sizeof path, "%s/%s", dir, name);
   if (length < 0 || (size_t)length > ROM_PATH_MAX) {  // cutting it would name another file
-    std::fprintf(stderr, "error: cannot open %s/%s: path too long\n", dir, name);
+    std::fprintf(stderr, "error: cannot open %s/%s: path too long\n", text_escaped(dir).c_str(),
+                 text_escaped(name).c_str());
     return nullptr;
   }
   // Opened without blocking and judged before anything is read: a FIFO
@@ -27,13 +30,17 @@ uint8_t* rom_load_file(const char* dir, const char* name, size_t* size) {
   FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
   if (!f) {
     if (fd >= 0) close(fd);
-    std::fprintf(stderr, "error: cannot open %s\n", path);
+    std::fprintf(stderr, "error: cannot open %s\n", text_escaped(path).c_str());
     return nullptr;
   }
   size_t bytes = (size_t)st.st_size;
   uint8_t* data = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
-  if (!data) std::fprintf(stderr, "error: cannot load %s: out of memory\n", path);
+  if (!data) std::fprintf(stderr, "error: cannot load %s: out of memory\n", text_escaped(path).c_str());
+  errno = 0;
   if (data && std::fread(data, 1, bytes, f) != bytes) {
+    // Named, or the start-up would end with no word of which file failed.
+    std::fprintf(stderr, "error: cannot read %s: %s\n", text_escaped(path).c_str(),
+                 std::ferror(f) && errno ? std::strerror(errno) : "the file is shorter than its size");
     std::free(data);
     data = nullptr;
   }

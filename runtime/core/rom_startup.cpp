@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "core/rom.h"
+#include "text/text_escape.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ int rom_load_all(const char* rom_dir, const char* sys_dir, const char* bios, con
     return -1;
   }
   if (out->sys_size < ROM_SYSTEM_BYTES) {
-    std::fprintf(stderr, "error: %s is not a 128 KB system ROM\n", bios);
+    std::fprintf(stderr, "error: %s is not a 128 KB system ROM\n", text_escaped(bios).c_str());
     return -1;
   }
   if (!pad_to(&out->sys_fix, fix_sys_size, ROM_SYS_FIX_BYTES) ||

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include "core/rtc.h"
+#include "text/env_vars.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int64_t rtc_weekday(int64_t year, int64_t month, int64_t day) {
 }
 
 bool rtc_from_env(rtc_fields& f) {
-  const char* text = std::getenv("VSK_RTC");
+  const char* text = env_get(ENV_RTC);
   if (!text || !*text) return false;
   int64_t v[6] = {0, 0, 0, 0, 0, 0};
   if (rtc_scan(text, v) < 3) return false;

@@ -9,6 +9,7 @@
 #include "core/machine.h"
 #include "core/rom.h"
 #include "core/runtime.h"
+#include "core/run_signals.h"
 #include "core/runtime_options.h"
 #include "exec/exec.h"
 #include "exec/exec_stats.h"
@@ -42,7 +43,7 @@ int set_up_machine(const game_layout* layout, const entry_point* entries, uint64
 }
 
 int open_outputs(const game_layout* layout) {
-  if (output_init(layout->title, options.scale, options.fullscreen, options.headless, options.record_path) != 0)
+  if (output_init(layout->title, (int)options.scale, options.fullscreen, options.headless, options.record_path) != 0)
     return 1;
   if (options.mute) output_set_mute();
   if (options.wav_path && wav_open(options.wav_path) != 0) return 1;
@@ -51,19 +52,37 @@ int open_outputs(const game_layout* layout) {
 
 // Answers the exit status: 0, or 1 when a requested output file (a
 // screenshot, the miss list, the WAV file or the video) failed, each
-// already reported, so that a script running the program notices.
+// already reported, so that a script running the program notices. A run
+// ended by a stop signal shuts down as any other, then answers 128 + the
+// signal's number, as the shell reports a process the signal ended.
 int shut_down(const frame_loop_result& run) {
   int status = run.screenshots_failed > 0 ? 1 : 0;
+  if (run.stop_signal)
+    std::fprintf(stderr, "[vaskorrecomp] %s: stopped after %lld frames\n", runtime_signal_name(run.stop_signal),
+                 (long long)run.frames_completed);
   // A quit request already handed the last frame over; otherwise it goes now.
   if (run.frames_completed > 0 && !run.quit) {
     input_state cleared{};
     output_frame(framebuffer, &cleared);
   }
   exec_print_stats();
+  sound_print_stats();
   if (options.dump_misses_path && exec_dump_misses(options.dump_misses_path) != 0) status = 1;
   if (output_close() != 0) status = 1;
   video_free();
-  return status;
+  return run.stop_signal ? 128 + run.stop_signal : status;
+}
+
+bool frames_running = false;
+
+// A lost X server ends the process from inside the window library, which
+// calls exit in the middle of the frame loop: the files are completed here
+// then, as the shutdown would (the window is gone and is left alone).
+void complete_files_at_exit() {
+  if (!frames_running) return;
+  frames_running = false;
+  if (options.dump_misses_path) exec_dump_misses(options.dump_misses_path);
+  output_close_files();
 }
 
 }  // namespace
@@ -71,6 +90,7 @@ int shut_down(const frame_loop_result& run) {
 int runtime_main(int argc, char** argv, const game_layout* layout, const entry_point* entries,
                  uint64_t entry_count) {
   crash_handler_install();
+  runtime_install_run_signals();
   const char* program = argc > 0 && argv[0] ? argv[0] : layout->short_name;
   switch (runtime_scan_args(argc, argv, &options)) {
     case RUNTIME_SCAN_HELP:
@@ -90,7 +110,11 @@ int runtime_main(int argc, char** argv, const game_layout* layout, const entry_p
   std::fprintf(stderr, "[vaskorrecomp] %s: %zu recompiled entry points%s\n", layout->short_name,
                (size_t)entry_count, interp_only_flag ? ", interpreter only" : "");
   machine_reset();
-  frame_loop_result run{0, false, 0};
-  if (options.frames != 0) run = runtime_frame_loop(options.frames, options.screenshots, options.screenshot_count);
+  frame_loop_result run{};
+  static bool exit_hook_set = false;
+  if (!exit_hook_set) exit_hook_set = std::atexit(complete_files_at_exit) == 0;
+  frames_running = true;
+  if (options.frames != 0) run = runtime_frame_loop((int32_t)options.frames, options.screenshots, options.screenshot_count);
+  frames_running = false;
   return shut_down(run);
 }

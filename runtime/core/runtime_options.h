@@ -2,22 +2,13 @@
 // screenshot requests.
 #pragma once
 #include <cstdint>
+#include "text/cli_options.h"
 
 constexpr int RUNTIME_MAX_SCREENSHOTS = 64;
 
 struct screenshot_request {
   int32_t frame;     // the number at the start of the value
   const char* path;  // everything after the value's first ':'
-};
-
-// What made a command line bad.
-enum runtime_scan_problem {
-  RUNTIME_BAD_NONE,
-  RUNTIME_BAD_UNKNOWN_OPTION,        // bad_word is no option
-  RUNTIME_BAD_MISSING_VALUE,         // bad_word is a value option given last
-  RUNTIME_BAD_NUMBER,                // bad_word, the value of bad_option, is not a decimal number
-  RUNTIME_BAD_SCREENSHOT,            // bad_word, a --screenshot value, has no ':'
-  RUNTIME_BAD_TOO_MANY_SCREENSHOTS,  // bad_word would be the 65th request
 };
 
 struct runtime_options {
@@ -28,15 +19,12 @@ struct runtime_options {
   const char* input_path;
   const char* dump_misses_path;
   const char* wav_path;
-  int32_t frames;  // negative: no limit
-  int32_t scale;
+  int64_t frames;  // -1 (not given): no limit; else 0 to INT32_MAX
+  int64_t scale;   // any 32-bit value: the window judges it
   int headless, interp, verify, fullscreen, mute;
   screenshot_request screenshots[RUNTIME_MAX_SCREENSHOTS];
   int screenshot_count;
-  // Set when the scan answers RUNTIME_SCAN_BAD.
-  runtime_scan_problem bad_problem;
-  const char* bad_option;
-  const char* bad_word;
+  cli_error bad;  // set when the scan answers RUNTIME_SCAN_BAD
 };
 
 enum runtime_scan_result { RUNTIME_SCAN_OK, RUNTIME_SCAN_HELP, RUNTIME_SCAN_BAD };
@@ -48,12 +36,3 @@ runtime_scan_result runtime_scan_args(int argc, char** argv, runtime_options* ou
 
 // The "error: " line that says what made the command line bad.
 void runtime_print_scan_error(const runtime_options* options);
-
-// True when the whole text is one decimal number: blanks, an optional sign
-// and digits, nothing after them.
-bool runtime_is_decimal(const char* text);
-
-// Decimal text to a signed 32-bit number the way atoi reads it (leading
-// blanks, a sign, digits up to the first other character, 0 without
-// digits), except that values beyond the 32-bit range saturate.
-int32_t runtime_parse_int(const char* text);

@@ -1,6 +1,10 @@
 // Shifts and rotates: ASL, ASR, LSL, LSR, ROL, ROR, ROXL and ROXR on a data
 // register (count 1-8 in the instruction or 0-63 from a register) and on a
 // word in memory (count 1), with their pattern rows.
+//
+// The recompiled routines' rc_shift (exec/recompiled.h) implements the same
+// rules on its own, on purpose: the differential test runs both and compares
+// them, which only means something while neither is derived from the other.
 #include <array>
 #include "cpu68k/interp68k_alu_rows.h"
 

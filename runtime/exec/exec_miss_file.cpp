@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "exec/exec_stats.h"
+#include "text/text_escape.h"
 
 namespace {
 
@@ -41,33 +42,54 @@ bool append(address_array& a, uint32_t value) {
   return true;
 }
 
+bool is_line_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
 bool is_blank(const char* s) {
   for (; *s; s++)
-    if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n') return false;
+    if (!is_line_blank(*s)) return false;
   return true;
 }
 
 enum class read_result { ok, unreadable, not_regular, out_of_memory };
 
-// The address at the start of a line: hexadecimal as strtoul reads it, but
-// neither negative (strtoul would negate it) nor wider than 24 bits, which
-// would reach the recompiler as addresses. False when there is none.
+// The address a line holds: hexadecimal as strtoul reads it, with nothing
+// but blanks after it ("abc junk" is no address), neither negative
+// (strtoul would negate it) nor wider than 24 bits, which would reach the
+// recompiler as addresses. False when there is none.
 bool parse_address(const char* line, uint32_t* address) {
   const char* p = line;
-  while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == '\f' || *p == '\v') p++;
+  while (is_line_blank(*p)) p++;
   if (*p == '-') return false;
   char* end = nullptr;
   errno = 0;
   unsigned long value = std::strtoul(p, &end, 16);
   if (end == p || errno == ERANGE || value > address_limit) return false;
+  for (const char* rest = end; *rest; rest++)
+    if (!is_line_blank(*rest)) return false;
   *address = (uint32_t)value;
   return true;
 }
 
-// Appends the address at the start of every line of an existing file. Only
-// a line's start counts: the rest of a line longer than the buffer is not
-// another line. Lines without an address are counted in `dropped`, blank
-// lines excepted.
+// Reads one line, keeping its first line_buffer_size - 1 bytes. A NUL byte,
+// or anything but blanks past the kept bytes, is kept as a '?', which no
+// address holds: the line is dropped, never joined to the next one or read
+// as the address at its start. False at the end of the file.
+bool read_line(FILE* f, char* line) {
+  size_t kept = 0;
+  int c = getc(f);
+  if (c == EOF) return false;
+  for (; c != EOF && c != '\n'; c = getc(f)) {
+    if (kept + 1 < line_buffer_size) line[kept++] = c == 0 ? '?' : (char)c;
+    else if (!is_line_blank((char)c)) line[kept - 1] = '?';
+  }
+  line[kept] = 0;
+  return true;
+}
+
+// Appends the address of every line of an existing file. Only a line's
+// start counts: the rest of a line longer than the buffer is not another
+// line. Lines without an address are counted in `dropped`, blank lines
+// excepted.
 read_result read_old_file(const char* path, address_array& values, size_t* dropped) {
   // Opened without blocking, so that a FIFO put in its place since the
   // caller looked cannot stop the shutdown.
@@ -86,23 +108,17 @@ read_result read_old_file(const char* path, address_array& values, size_t* dropp
     return read_result::unreadable;
   }
   char line[line_buffer_size];
-  bool at_line_start = true;
   read_result result = read_result::ok;
-  while (std::fgets(line, sizeof line, f)) {
-    size_t len = std::strlen(line);
-    bool line_ends = len > 0 && line[len - 1] == '\n';
-    if (at_line_start) {
-      uint32_t value;
-      if (parse_address(line, &value)) {
-        if (!append(values, value)) {
-          result = read_result::out_of_memory;
-          break;
-        }
-      } else if (!is_blank(line)) {
-        (*dropped)++;
+  while (read_line(f, line)) {
+    uint32_t value;
+    if (parse_address(line, &value)) {
+      if (!append(values, value)) {
+        result = read_result::out_of_memory;
+        break;
       }
+    } else if (!is_blank(line)) {
+      (*dropped)++;
     }
-    at_line_start = line_ends;
   }
   if (result == read_result::ok && std::ferror(f)) result = read_result::unreadable;
   int saved_errno = errno;
@@ -172,12 +188,12 @@ long write_replacement(const char* target, const address_array& values) {
 
 int fail_out_of_memory(const char* path, address_array& values) {
   std::free(values.data);
-  std::fprintf(stderr, "error: out of memory merging the miss list into %s\n", path);
+  std::fprintf(stderr, "error: out of memory merging the miss list into %s\n", text_escaped(path).c_str());
   return -1;
 }
 
 int fail_not_regular(const char* path) {
-  std::fprintf(stderr, "error: %s is not a regular file; the miss list was not written\n", path);
+  std::fprintf(stderr, "error: %s is not a regular file; the miss list was not written\n", text_escaped(path).c_str());
   return -1;
 }
 
@@ -186,7 +202,7 @@ int fail_not_regular(const char* path) {
 int exec_dump_misses(const char* path) {
   struct stat st;
   if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fprintf(stderr, "error: cannot write %s: %s\n", path, std::strerror(EISDIR));
+    std::fprintf(stderr, "error: cannot write %s: %s\n", text_escaped(path).c_str(), std::strerror(EISDIR));
     return -1;
   }
   if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return fail_not_regular(path);
@@ -204,13 +220,13 @@ int exec_dump_misses(const char* path) {
     return fail_not_regular(path);
   }
   if (read == read_result::unreadable) {
-    std::fprintf(stderr, "error: cannot read %s: %s; the miss list was not written\n", path,
+    std::fprintf(stderr, "error: cannot read %s: %s; the miss list was not written\n", text_escaped(path).c_str(),
                  std::strerror(errno));
     std::free(values.data);
     return -1;
   }
   if (dropped)
-    std::fprintf(stderr, "warning: %s: %zu line(s) without an address dropped\n", path,
+    std::fprintf(stderr, "warning: %s: %zu line(s) without an address dropped\n", text_escaped(path).c_str(),
                  dropped);
   for (uint64_t i = 0; i < miss_count; i++)
     if (!append(values, miss_list[i])) return fail_out_of_memory(path, values);
@@ -224,12 +240,12 @@ int exec_dump_misses(const char* path) {
   std::free(resolved);
   std::free(values.data);
   if (lines < 0) {
-    std::fprintf(stderr, "error: cannot write %s: %s\n", path,
+    std::fprintf(stderr, "error: cannot write %s: %s\n", text_escaped(path).c_str(),
                  std::strerror(saved_errno ? saved_errno : EIO));
     return -1;
   }
   std::fprintf(stderr, "[exec] %zu new entry points; %s now lists %zu\n", (size_t)miss_count,
-               path, (size_t)lines);
+               text_escaped(path).c_str(), (size_t)lines);
   return 0;
 }
 

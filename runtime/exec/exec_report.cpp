@@ -5,6 +5,7 @@
 #include "dasm68k/dasm68k.h"
 #include "exec/exec.h"
 #include "exec/exec_stats.h"
+#include "text/env_vars.h"
 
 namespace {
 
@@ -34,7 +35,12 @@ void exec_print_stats() {
   if (verify_enabled)
     std::fprintf(stderr, "[verify] %llu blocks checked, %llu mismatches\n",
                  (unsigned long long)verify_blocks, (unsigned long long)verify_mismatches);
-  if (std::getenv("VSK_PROFILE")) print_profile();
+  if (env_get(ENV_PROFILE)) print_profile();
+  // The interpreter's slices count nothing: zeros would say that nothing ran.
+  if (interp_only) {
+    std::fputs("[exec] interpreter only: no native code ran; instructions are not counted\n", stderr);
+    return;
+  }
   uint64_t all = native_instructions + interp_instructions;
   double native_share = all ? (double)native_instructions * 100.0 / (double)all : 0.0;
   std::fprintf(stderr,

@@ -311,6 +311,8 @@ inline uint32_t rc_sbcd(rc_flags& f, uint32_t source, uint32_t destination) {
 // ---- Shifts and rotates ----------------------------------------------------------
 // Kinds: 0 ASx, 1 LSx, 2 ROXx, 3 ROx. v is the zero-extended operand, n the
 // count (0-63). Returns the result; sets N, Z, V, C and X as the kind does.
+// Written independently of the interpreter's shift handlers on purpose: the
+// differential test compares the two, so neither may be built from the other.
 
 template <int KIND, bool LEFT, int SZ>
 inline uint32_t rc_shift(rc_flags& f, uint32_t v, uint32_t n) {

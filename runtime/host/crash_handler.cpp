@@ -78,7 +78,9 @@ void crash_write_header(int signal_number, const siginfo_t* info, uintptr_t pc) 
   crash_text_add(&text, crash_signal_text(signal_number));
   crash_text_add(&text, ") at 0x");
   crash_text_add_hex(&text, pc);
-  if (signal_number == SIGSEGV || signal_number == SIGBUS) {
+  // Only a fault has an address: a signal that was sent carries the
+  // sender's process id there.
+  if ((signal_number == SIGSEGV || signal_number == SIGBUS) && info->si_code > 0) {
     crash_text_add(&text, ", address 0x");
     crash_text_add_hex(&text, uintptr_t(info->si_addr));
   }
@@ -180,6 +182,9 @@ void crash_handler(int signal_number, siginfo_t* info, void* context) {
     for (;;) pause();
   }
   int saved_errno = errno;
+  // A standard error whose reader has gone must not end the process by
+  // SIGPIPE in place of the signal being reported.
+  signal(SIGPIPE, SIG_IGN);
   uintptr_t pc = crash_context_pc(context);
   crash_write_header(signal_number, info, pc);
   crash_report_frames(pc);

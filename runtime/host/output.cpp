@@ -47,9 +47,14 @@ void output_audio(const audio_frame* frames, size_t count) {
   if (!output.headless && !output.mute) sdl_audio_feed(frames, count);
 }
 
-int output_close() {
+int output_close_files() {
   int result = output_pipe_close();
   if (wav_close() != 0) result = -1;
+  return result;
+}
+
+int output_close() {
+  int result = output_close_files();
   if (!output.headless) sdl_shutdown();
   output = {};
   return result;

@@ -8,6 +8,7 @@
 
 #include "host/sdl.h"
 #include "host/sdl_internal.h"
+#include "text/env_vars.h"
 
 namespace {
 
@@ -18,6 +19,46 @@ constexpr int sdl_samples_per_chunk = 1024;
 // Silence in the device's format (zero bytes, or the midpoint of an
 // unsigned format), filled when the device opens.
 uint8_t sdl_silence[sdl_piece_bytes];
+
+// A copy of the newest bytes queued to the device, up to the 60 ms target:
+// SDL2 cannot give bytes back from an output queue, so a queue grown too
+// long is cleared and its newest 60 ms queued again from here. A ring of
+// whole device frames.
+struct sdl_queue_copy {
+  uint8_t* bytes;  // null when it could not be made: the cut then queues silence
+  uint32_t capacity, next, held;
+};
+sdl_queue_copy sdl_copy;
+
+void sdl_copy_open(uint32_t capacity) {
+  sdl_copy = sdl_queue_copy{static_cast<uint8_t*>(std::malloc(capacity)), capacity, 0, 0};
+  if (!sdl_copy.bytes) sdl_copy.capacity = 0;
+}
+
+void sdl_copy_close() {
+  std::free(sdl_copy.bytes);
+  sdl_copy = sdl_queue_copy{};
+}
+
+void sdl_copy_append(const uint8_t* data, uint32_t n) {
+  if (sdl_copy.capacity == 0) return;
+  if (n > sdl_copy.capacity) {
+    data += n - sdl_copy.capacity;
+    n = sdl_copy.capacity;
+  }
+  uint32_t first = std::min(n, sdl_copy.capacity - sdl_copy.next);
+  std::memcpy(sdl_copy.bytes + sdl_copy.next, data, first);
+  std::memcpy(sdl_copy.bytes, data + first, n - first);
+  sdl_copy.next = (sdl_copy.next + n) % sdl_copy.capacity;
+  sdl_copy.held = std::min(sdl_copy.held + n, sdl_copy.capacity);
+}
+
+// Every byte for the device goes through here, so that the copy follows.
+int sdl_queue(const void* data, uint32_t n) {
+  int result = SDL_QueueAudio(sdl.audio_device, data, n);
+  if (result >= 0) sdl_copy_append(static_cast<const uint8_t*>(data), n);
+  return result;
+}
 
 uint32_t sdl_duration_bytes(uint32_t frame_bytes, int rate, double seconds) {
   return frame_bytes * uint32_t(seconds * rate);
@@ -35,7 +76,7 @@ void sdl_move_stream_to_queue(uint32_t frame_bytes) {
     if (piece <= 0) return;
     int got = SDL_AudioStreamGet(sdl.audio_stream, buffer, piece);
     if (got <= 0) return;
-    if (SDL_QueueAudio(sdl.audio_device, buffer, uint32_t(got)) < 0) return;
+    if (sdl_queue(buffer, uint32_t(got)) < 0) return;
   }
 }
 
@@ -44,9 +85,25 @@ void sdl_queue_silence(uint32_t bytes, uint32_t frame_bytes) {
   while (bytes != 0) {
     uint32_t piece = sdl_whole_frames(std::min<uint32_t>(bytes, sdl_piece_bytes), frame_bytes);
     if (piece == 0) return;
-    if (SDL_QueueAudio(sdl.audio_device, sdl_silence, piece) < 0) return;
+    if (sdl_queue(sdl_silence, piece) < 0) return;
     bytes -= piece;
   }
+}
+
+// Cuts the queue back to its newest `keep` bytes (or to `keep` bytes of
+// silence without a copy).
+void sdl_cut_queue(uint32_t keep, uint32_t frame_bytes) {
+  SDL_ClearQueuedAudio(sdl.audio_device);
+  if (sdl_copy.capacity == 0) {
+    sdl_queue_silence(keep, frame_bytes);
+    return;
+  }
+  uint32_t n = std::min(keep, sdl_copy.held);
+  uint32_t start = (sdl_copy.next + sdl_copy.capacity - n) % sdl_copy.capacity;
+  uint32_t first = std::min(n, sdl_copy.capacity - start);
+  // The copy already holds these bytes: queued straight, not through sdl_queue.
+  if (SDL_QueueAudio(sdl.audio_device, sdl_copy.bytes + start, first) < 0) return;
+  if (n > first) SDL_QueueAudio(sdl.audio_device, sdl_copy.bytes, n - first);
 }
 
 }  // namespace
@@ -83,7 +140,8 @@ void sdl_audio_open() {
     }
   }
   std::memset(sdl_silence, sdl.audio_device ? sdl.audio_spec.silence : 0, sizeof sdl_silence);
-  sdl.audio_trace = std::getenv("VSK_AUDIO_TRACE") != nullptr;
+  if (sdl.audio_device) sdl_copy_open(sdl_audio_limits(sdl.audio_spec).target);
+  sdl.audio_trace = env_get(ENV_AUDIO_TRACE) != nullptr;
   if (sdl.audio_trace && sdl.audio_device) {
     std::fprintf(stderr, "[audio-sdl] device %d Hz, %d ch, %d-bit, %u-sample chunks; source %d Hz stereo\n",
                  sdl.audio_spec.freq, sdl.audio_spec.channels, sdl.audio_spec.format & 0xFF,
@@ -97,6 +155,7 @@ void sdl_audio_close() {
   if (sdl.audio_device) SDL_CloseAudioDevice(sdl.audio_device);
   sdl.audio_stream = nullptr;
   sdl.audio_device = 0;
+  sdl_copy_close();
 }
 
 void sdl_audio_feed(const audio_frame* samples, size_t count) {
@@ -109,11 +168,10 @@ void sdl_audio_feed(const audio_frame* samples, size_t count) {
 
   uint32_t queued = SDL_GetQueuedAudioSize(sdl.audio_device);
   if (queued > limits.stall) {
-    // SDL2 cannot take bytes back from an output queue, so the queue is
-    // cleared and refilled with 60 ms of silence: one gap, and the latency
-    // is back at its target instead of growing for the rest of the run.
-    SDL_ClearQueuedAudio(sdl.audio_device);
-    sdl_queue_silence(limits.target, limits.frame_bytes);
+    // Back to the newest 60 ms: the latency is at its target again
+    // instead of growing for the rest of the run, and what plays on is the
+    // sound of the moment rather than a gap.
+    sdl_cut_queue(limits.target, limits.frame_bytes);
     sdl.stalls++;
     queued = SDL_GetQueuedAudioSize(sdl.audio_device);
   }

@@ -5,6 +5,7 @@
 
 #include "host/sdl.h"
 #include "host/sdl_internal.h"
+#include "text/env_vars.h"
 
 sdl_front_end sdl{};
 
@@ -48,7 +49,7 @@ void sdl_present(const uint32_t* frame) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(sdl.renderer, &w, &h);
   SDL_Rect dst = sdl_destination(w, h, sdl.fullscreen);
-  if (std::getenv("VSK_WINDOW_TRACE") && sdl.window_traces++ == 0)
+  if (env_get(ENV_WINDOW_TRACE) && sdl.window_traces++ == 0)
     std::fprintf(stderr, "[window] output %dx%d dst %d,%d %dx%d fullscreen=%d\n", w, h, dst.x, dst.y, dst.w, dst.h,
                  sdl.fullscreen);
   SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &dst);
@@ -89,6 +90,16 @@ int sdl_init(const char* title, int scale, int fullscreen) {
   }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "error: SDL_Init: %s\n", SDL_GetError());
+    return -1;
+  }
+  // Without a display SDL falls back to a driver that shows nothing: the
+  // run would go on unseen and without end. Such a driver counts only when
+  // the user chose it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!env_get(ENV_SDL_VIDEODRIVER) && driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+    std::fprintf(stderr, "error: SDL_Init: no display (SDL fell back to its %s video driver; set %s=%s to run on it)\n",
+                 driver, env_name(ENV_SDL_VIDEODRIVER), driver);
+    SDL_Quit();
     return -1;
   }
   sdl.fullscreen = fullscreen;

@@ -59,6 +59,12 @@ char* pipe_file_argument(const char* path) {
 // An exec failure goes back to the parent as an errno through status_fd,
 // which the exec closes when it succeeds.
 [[noreturn]] void pipe_exec_child(int input_fd, int status_fd, char* const* argv) {
+  // Its own process group: a Ctrl-C at the terminal stops this program at
+  // a frame boundary, which then ends ffmpeg's input; ffmpeg taking the
+  // signal itself would cut the video short. The ignored SIGPIPE of this
+  // program is not ffmpeg's.
+  setpgid(0, 0);
+  signal(SIGPIPE, SIG_DFL);
   int ok = input_fd == STDIN_FILENO ? fcntl(STDIN_FILENO, F_SETFD, 0) : dup2(input_fd, STDIN_FILENO);
   if (ok >= 0) execvp(argv[0], argv);
   int err = errno;

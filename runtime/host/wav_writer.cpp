@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/output.h"
+#include "text/text_escape.h"
 
 static_assert(std::endian::native == std::endian::little, "samples are written as they lie in memory");
 static_assert(sizeof(audio_frame) == 4);
@@ -60,7 +61,7 @@ bool wav_write_header(FILE* file, uint32_t data_size) {
 void wav_fail(int err) {
   if (wav.failed) return;
   wav.failed = true;
-  std::fprintf(stderr, "warning: cannot write %s: %s; the WAV file is incomplete\n", wav.path,
+  std::fprintf(stderr, "warning: cannot write %s: %s; the WAV file is incomplete\n", text_escaped(wav.path).c_str(),
                std::strerror(err ? err : EIO));
 }
 
@@ -74,7 +75,7 @@ size_t wav_frames_that_fit(uint64_t data_bytes, size_t count) {
 int wav_open(const char* path) {
   FILE* file = std::fopen(path, "wb");
   if (!file) {
-    std::fprintf(stderr, "error: cannot write %s\n", path);
+    std::fprintf(stderr, "error: cannot write %s\n", text_escaped(path).c_str());
     return -1;
   }
   wav = {};
@@ -91,7 +92,7 @@ void wav_write(const audio_frame* frames, size_t count) {
   if (fit < count && !wav.full) {
     wav.full = true;
     std::fprintf(stderr, "warning: %s: a WAV file holds at most 4 GB of audio; the rest of the run is not in it\n",
-                 wav.path);
+                 text_escaped(wav.path).c_str());
   }
   if (fit == 0) return;
   errno = 0;

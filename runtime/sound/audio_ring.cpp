@@ -44,8 +44,9 @@ void audio_ring_reset_clock() { ring.sample_clock = sound_board.z80_clock / z80_
 size_t audio_ring_held() { return ring.held; }
 int64_t audio_sample_clock() { return ring.sample_clock; }
 
-void sound_render_to_now() {
-  int64_t target = sound_board.z80_clock / z80_cycles_per_sample;
+void sound_render_to_now() { sound_render_until(sound_board.z80_clock / z80_cycles_per_sample); }
+
+void sound_render_until(int64_t target) {
   while (ring.sample_clock < target) {
     size_t position = (ring.oldest + ring.held) % audio_ring_frames;
     size_t piece = size_t(std::min<int64_t>(target - ring.sample_clock, int64_t(audio_ring_frames - position)));

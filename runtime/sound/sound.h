@@ -15,3 +15,5 @@ void sound_write_command(uint32_t value);
 uint32_t sound_read_reply();
 void sound_select_program(uint32_t flag);
 size_t sound_drain(audio_frame* dest, size_t max);
+// At the end of the run: how many reports of the sound program were held back.
+void sound_print_stats();

@@ -8,6 +8,7 @@
 
 #include "exec/cpu_state.h"
 #include "sound/sound_board.h"
+#include "text/env_vars.h"
 
 sound_board_state sound_board;
 
@@ -26,6 +27,8 @@ bool halted_without_interrupt(const sound_cpu& cpu, bool irq) {
 }
 
 long long trace_frame() { return (long long)(cpu_cycles / CPU_FRAME_CYCLES); }
+
+void reset_board();
 
 void install_handlers() {
   sound_cpu& cpu = sound_board.cpu;
@@ -49,7 +52,7 @@ int sound_init(const uint8_t* cart_sound, size_t cart_size, const uint8_t* sys_s
     std::fprintf(stderr, "error: the system sound ROM is missing\n");
     return -1;
   }
-  sound_board.trace = std::getenv("VSK_AUDIO_TRACE") != nullptr;
+  sound_board.trace = env_get(ENV_AUDIO_TRACE) != nullptr;
   ym_setup(sample_pieces, sample_sizes, piece_count);
   sound_board.cart_image = cart_sound;
   sound_board.cart_size = cart_size;
@@ -57,11 +60,22 @@ int sound_init(const uint8_t* cart_sound, size_t cart_size, const uint8_t* sys_s
   sound_board.system_program_selected = 1;
   sound_board.sound_command = 0;
   sound_board.sound_reply = 0;
-  sound_reset();
+  reset_board();
   return 0;
 }
 
 void sound_reset() {
+  // The sound up to the reset is still heard: the Z80 finishes its time and
+  // the chip renders it as the Z80 left it, so that a watchdog reset drops
+  // no samples and the sound keeps pace with the picture.
+  sound_sync();
+  sound_render_until(cpu_cycles / cpu_cycles_per_z80_cycle / z80_cycles_per_sample);
+  reset_board();
+}
+
+namespace {
+
+void reset_board() {
   sound_board_state& b = sound_board;
   soundcpu_reset(&b.cpu);
   std::memset(b.sound_ram, 0, sizeof b.sound_ram);
@@ -78,6 +92,8 @@ void sound_reset() {
   ym_reset();
   audio_ring_reset_clock();
 }
+
+}  // namespace
 
 void sound_sync() {
   sound_board_state& b = sound_board;
@@ -136,6 +152,12 @@ void sound_write_command(uint32_t value) {
 uint32_t sound_read_reply() {
   sound_sync();
   return sound_board.sound_reply;
+}
+
+void sound_print_stats() {
+  if (soundcpu_unknown_ed_count > soundcpu_unknown_ed_shown)
+    std::fprintf(stderr, "unknown ED opcode: %llu more not shown\n",
+                 (unsigned long long)(soundcpu_unknown_ed_count - soundcpu_unknown_ed_shown));
 }
 
 void sound_select_program(uint32_t flag) {

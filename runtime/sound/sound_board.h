@@ -98,5 +98,7 @@ audio_frame ym_mix(int32_t fm_left, int32_t fm_right, int32_t ssg);
 constexpr size_t audio_ring_frames = 16384;
 void audio_ring_reset_clock();  // sample clock := z80_clock / 72
 void sound_render_to_now();
+// Renders until the sample clock reaches target (nothing when it has).
+void sound_render_until(int64_t target);
 size_t audio_ring_held();
 int64_t audio_sample_clock();

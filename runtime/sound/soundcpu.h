@@ -94,6 +94,11 @@ void soundcpu_ind(sound_cpu* cpu);
 void soundcpu_outi(sound_cpu* cpu);
 void soundcpu_outd(sound_cpu* cpu);
 
+// Undefined ED opcodes met in this run; the first soundcpu_unknown_ed_shown
+// are printed, the rest only counted.
+constexpr uint64_t soundcpu_unknown_ed_shown = 8;
+extern uint64_t soundcpu_unknown_ed_count;
+
 // Cycle tables, charged before an instruction runs.
 extern const uint8_t soundcpu_cycles_main[256];
 extern const uint8_t soundcpu_cycles_ed[256];

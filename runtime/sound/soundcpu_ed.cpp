@@ -7,6 +7,8 @@
 
 using namespace z80;
 
+uint64_t soundcpu_unknown_ed_count;
+
 namespace {
 
 // Register pair by opcode bits 5-4: BC, DE, HL, SP.
@@ -205,5 +207,6 @@ void soundcpu_exec_ed(sound_cpu* cpu, uint8_t op) {
         return;
     }
   }
-  std::fprintf(stderr, "unknown ED opcode: %02X\n", op);
+  // Only the first few are shown: garbage code meets one at every step.
+  if (soundcpu_unknown_ed_count++ < soundcpu_unknown_ed_shown) std::fprintf(stderr, "unknown ED opcode: %02X\n", op);
 }

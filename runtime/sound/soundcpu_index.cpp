@@ -8,6 +8,8 @@ using namespace z80;
 
 namespace {
 
+constexpr int max_chained_prefixes = 16;
+
 uint8_t high(uint16_t v) { return uint8_t(v >> 8); }
 uint8_t low(uint16_t v) { return uint8_t(v); }
 void set_high(uint16_t* x, uint8_t v) { *x = uint16_t((*x & 0x00FF) | v << 8); }
@@ -46,6 +48,21 @@ uint16_t indexed(sound_cpu* cpu, uint16_t x) {
 }  // namespace
 
 void soundcpu_exec_index(sound_cpu* cpu, uint8_t op, uint16_t* x) {
+  // Another prefix: the one before it costs its 4 cycles and one step of R,
+  // and the new one takes over in the same step, so that no interrupt falls
+  // between them. A loop rather than a call per prefix, and bounded: a chain
+  // longer than any instruction is no program, and memory full of prefixes
+  // would never end its step; at the bound the step ends at the prefix.
+  for (int chained = 1; op == 0xDD || op == 0xFD; chained++) {
+    cpu->cycles += soundcpu_cycles_index[op];
+    if (chained == max_chained_prefixes) {
+      cpu->pc--;
+      return;
+    }
+    step_r(cpu);
+    x = op == 0xDD ? &cpu->ix : &cpu->iy;
+    op = fetch8(cpu);
+  }
   cpu->cycles += soundcpu_cycles_index[op];
   step_r(cpu);
   switch (op) {
@@ -95,15 +112,6 @@ void soundcpu_exec_index(sound_cpu* cpu, uint8_t op, uint16_t* x) {
     case 0xE9: cpu->pc = cpu->wz = *x; return;
     case 0xF9: cpu->sp = *x; return;
     default: break;
-  }
-  if (op == 0xDD || op == 0xFD) {
-    // Another prefix: the first acts as a 4-cycle no-operation and the step
-    // ends, so that the next starts at this prefix. Chained in one step, a
-    // run of prefixes would nest without bound (and never end when it
-    // fills the whole address space).
-    cpu->pc--;
-    unstep_r(cpu);
-    return;
   }
   int dst = (op >> 3) & 7, src = op & 7;
   if (op >= 0x40 && op < 0x80 && op != 0x76) {

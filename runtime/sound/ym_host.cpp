@@ -87,9 +87,23 @@ void ym_render(audio_frame* dest, size_t count) {
     std::fill(dest, dest + count, audio_frame{0, 0});
     return;
   }
-  for (size_t i = 0; i < count; i++) {
-    opnb_output out;
-    host->chip.generate(&out, 1);
-    dest[i] = ym_mix(out.data[0], out.data[1], out.data[2]);
+  // In blocks: a silent chip fills one at once, and a run of equal outputs
+  // is mixed once (the SSG output is never negative, so -1 matches none).
+  constexpr size_t block = 256;
+  opnb_output out[block];
+  opnb_output last = {{0, 0, -1}};
+  audio_frame mixed{};
+  while (count) {
+    size_t n = std::min(count, block);
+    host->chip.generate(out, static_cast<uint32_t>(n));
+    for (size_t i = 0; i < n; i++) {
+      if (out[i].data[0] != last.data[0] || out[i].data[1] != last.data[1] || out[i].data[2] != last.data[2]) {
+        last = out[i];
+        mixed = ym_mix(last.data[0], last.data[1], last.data[2]);
+      }
+      dest[i] = mixed;
+    }
+    dest += n;
+    count -= n;
   }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 #include "core/runtime.h"
 #include "core/runtime_options.h"
+#include "text/text_number.h"
 #include "usage_text.h"
 
 namespace {
@@ -50,8 +51,17 @@ TEST(RuntimeArgs, ScanOutcomes) {
       {{"roms"}, RUNTIME_SCAN_BAD},
       {{"--rom-path", "--help"}, RUNTIME_SCAN_OK},  // a value is taken as it is
       {{"--frames", "12"}, RUNTIME_SCAN_OK},
-      {{"--frames", " -5"}, RUNTIME_SCAN_OK},  // blanks and a sign, as a decimal number may have
+      {{"--frames", " 5"}, RUNTIME_SCAN_OK},  // blanks and a sign, as a decimal number may have
       {{"--frames", "+8"}, RUNTIME_SCAN_OK},
+      {{"--frames", "-0"}, RUNTIME_SCAN_OK},
+      // A negative count would run without end: leaving --frames out does that.
+      {{"--frames", "-5"}, RUNTIME_SCAN_BAD},
+      {{"--frames", " -1"}, RUNTIME_SCAN_BAD},
+      // The frame of a screenshot is a decimal number too.
+      {{"--screenshot", "abc:a.png"}, RUNTIME_SCAN_BAD},
+      {{"--screenshot", ":a.png"}, RUNTIME_SCAN_BAD},
+      {{"--screenshot", " -3x:a.png"}, RUNTIME_SCAN_BAD},
+      {{"--screenshot", "7 :a.png"}, RUNTIME_SCAN_BAD},
       // Not a decimal number: refused rather than run as 0 frames.
       {{"--frames", "abc"}, RUNTIME_SCAN_BAD},
       {{"--frames", ""}, RUNTIME_SCAN_BAD},
@@ -114,47 +124,46 @@ TEST(RuntimeArgs, DefaultsAndValues) {
 TEST(RuntimeArgs, BadWordIsNamed) {
   struct {
     std::vector<std::string> words;
-    runtime_scan_problem problem;
+    cli_problem problem;
+    const char* option;  // the option a value belongs to
     const char* word;
   } cases[] = {
-      {{"--headless", "--bogus", "--also-bad"}, RUNTIME_BAD_UNKNOWN_OPTION, "--bogus"},
-      {{"--headless", "--frames"}, RUNTIME_BAD_MISSING_VALUE, "--frames"},
-      {{"--frames", "1e3"}, RUNTIME_BAD_NUMBER, "1e3"},
-      {{"--screenshot", "5"}, RUNTIME_BAD_SCREENSHOT, "5"},
-      {screenshots(65), RUNTIME_BAD_TOO_MANY_SCREENSHOTS, "64:shot64.png"},
+      {{"--headless", "--bogus", "--also-bad"}, CLI_UNKNOWN_OPTION, nullptr, "--bogus"},
+      {{"--headless", "--frames"}, CLI_MISSING_VALUE, "--frames", nullptr},
+      {{"--frames", "1e3"}, CLI_NOT_A_NUMBER, "--frames", "1e3"},
+      {{"--screenshot", "5"}, CLI_BAD_VALUE, "--screenshot", "5"},
+      {{"--screenshot", "x:5"}, CLI_BAD_VALUE, "--screenshot", "x:5"},
+      {{"--frames", "-5"}, CLI_OUT_OF_RANGE, "--frames", "-5"},
+      {{"--frames", "2147483648"}, CLI_OUT_OF_RANGE, "--frames", "2147483648"},
+      {screenshots(65), CLI_TOO_MANY, "--screenshot", "64:shot64.png"},
   };
   for (const auto& c : cases) {
     runtime_options o;
-    ASSERT_EQ(scan(c.words, &o), RUNTIME_SCAN_BAD) << c.word;
-    EXPECT_EQ(o.bad_problem, c.problem) << c.word;
-    EXPECT_STREQ(o.bad_word, c.word);
-    // The option a value belongs to is named too.
-    if (c.problem == RUNTIME_BAD_NUMBER) {
-      EXPECT_STREQ(o.bad_option, "--frames");
-    }
+    ASSERT_EQ(scan(c.words, &o), RUNTIME_SCAN_BAD) << c.words.back();
+    EXPECT_EQ(o.bad.problem, c.problem) << c.words.back();
+    EXPECT_STREQ(o.bad.option, c.option);
+    EXPECT_STREQ(o.bad.word, c.word);
   }
 }
 
 TEST(RuntimeArgs, ScanErrorMessages) {
-  runtime_options o{};
   struct {
-    runtime_scan_problem problem;
-    const char* option;
-    const char* word;
+    cli_error error;
     const char* message;
   } cases[] = {
-      {RUNTIME_BAD_UNKNOWN_OPTION, nullptr, "--bogus", "error: unknown option '--bogus'\n"},
+      {{CLI_UNKNOWN_OPTION, nullptr, "--bogus", nullptr, 0, 0, 0}, "error: unknown option '--bogus'\n"},
       // Control bytes of a word are shown escaped, never sent to the terminal.
-      {RUNTIME_BAD_UNKNOWN_OPTION, nullptr, "\x1b[2J\x01\\\xff", "error: unknown option '\\x1B[2J\\x01\\\\\\xFF'\n"},
-      {RUNTIME_BAD_MISSING_VALUE, nullptr, "--wav", "error: --wav needs a value\n"},
-      {RUNTIME_BAD_NUMBER, "--frames", "abc", "error: --frames needs a decimal number, not 'abc'\n"},
-      {RUNTIME_BAD_SCREENSHOT, nullptr, "12", "error: --screenshot needs N:FILE, not '12'\n"},
-      {RUNTIME_BAD_TOO_MANY_SCREENSHOTS, nullptr, "1:a.png", "error: at most 64 --screenshot options\n"},
+      {{CLI_UNKNOWN_OPTION, nullptr, "\x1b[2J\x01\\\xff", nullptr, 0, 0, 0}, "error: unknown option '\\x1B[2J\\x01\\\\\\xFF'\n"},
+      {{CLI_MISSING_VALUE, "--wav", nullptr, nullptr, 0, 0, 0}, "error: --wav needs a value\n"},
+      {{CLI_NOT_A_NUMBER, "--frames", "abc", nullptr, 0, 0, 0}, "error: --frames needs a decimal number, not 'abc'\n"},
+      {{CLI_OUT_OF_RANGE, "--frames", "-5", nullptr, 0, INT32_MAX, 0},
+       "error: --frames needs 0 to 2147483647, not '-5'\n"},
+      {{CLI_BAD_VALUE, "--screenshot", "12", "N:FILE", 0, 0, 0}, "error: --screenshot needs N:FILE, not '12'\n"},
+      {{CLI_TOO_MANY, "--screenshot", "1:a.png", nullptr, 0, 0, 64}, "error: at most 64 --screenshot options\n"},
   };
   for (const auto& c : cases) {
-    o.bad_problem = c.problem;
-    o.bad_option = c.option;
-    o.bad_word = c.word;
+    runtime_options o{};
+    o.bad = c.error;
     testing::internal::CaptureStderr();
     runtime_print_scan_error(&o);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
@@ -163,8 +172,8 @@ TEST(RuntimeArgs, ScanErrorMessages) {
 
 TEST(RuntimeArgs, ScreenshotRequests) {
   runtime_options o;
-  ASSERT_EQ(scan({"--screenshot", "7:dir:with:colons.png", "--screenshot", "7:b.png", "--screenshot", " -3x:c.png",
-                  "--screenshot", ":d.png"},
+  ASSERT_EQ(scan({"--screenshot", "7:dir:with:colons.png", "--screenshot", "7:b.png", "--screenshot", " -3:c.png",
+                  "--screenshot", "+0:d.png"},
                  &o),
             RUNTIME_SCAN_OK);
   ASSERT_EQ(o.screenshot_count, 4);
@@ -181,17 +190,30 @@ TEST(RuntimeArgs, ScreenshotRequests) {
 TEST(RuntimeArgs, NumbersReadAsDecimalText) {
   struct {
     const char* text;
-    int32_t value;
+    int32_t value;  // 0 where no digits are read
+    int64_t wide;
   } cases[] = {
-      {"42", 42},        {"  17", 17},     {"+8", 8},     {"-5", -5},
-      {"12abc", 12},     {"abc", 0},       {"", 0},       {"- 5", 0},
-      {"0x10", 0},       {"007", 7},       {"2147483647", 2147483647},
-      {"-2147483648", INT32_MIN},
-      // beyond 32 bits the value saturates instead of wrapping
-      {"2147483648", INT32_MAX},         {"99999999999999999999", INT32_MAX},
-      {"-2147483649", INT32_MIN},        {"-99999999999999999999", INT32_MIN},
+      {"42", 42, 42},       {"  17", 17, 17},   {"+8", 8, 8},      {"-5", -5, -5},
+      {"12abc", 12, 12},    {"abc", 0, 0},      {"", 0, 0},        {"- 5", 0, 0},
+      {"0x10", 0, 0},       {"007", 7, 7},      {"2147483647", 2147483647, 2147483647},
+      {"-2147483648", INT32_MIN, INT32_MIN},
+      // beyond the range the value saturates instead of wrapping
+      {"2147483648", INT32_MAX, 2147483648},
+      {"-2147483649", INT32_MIN, -2147483649},
+      {"9223372036854775807", INT32_MAX, INT64_MAX},
+      {"9223372036854775808", INT32_MAX, INT64_MAX},
+      {"-9223372036854775808", INT32_MIN, INT64_MIN},
+      {"99999999999999999999", INT32_MAX, INT64_MAX},
+      {"-99999999999999999999", INT32_MIN, INT64_MIN},
   };
-  for (const auto& c : cases) EXPECT_EQ(runtime_parse_int(c.text), c.value) << '"' << c.text << '"';
+  for (const auto& c : cases) {
+    int32_t value = 0;
+    int64_t wide = 0;
+    text_scan_decimal(c.text, &value);
+    text_scan_decimal64(c.text, &wide);
+    EXPECT_EQ(value, c.value) << '"' << c.text << '"';
+    EXPECT_EQ(wide, c.wide) << '"' << c.text << '"';
+  }
 }
 
 TEST(RuntimeArgs, UsageTextExactly) {

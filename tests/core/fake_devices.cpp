@@ -73,6 +73,7 @@ void sound_sync() { note("sound_sync"); }
 void sound_write_command(uint32_t) {}
 uint32_t sound_read_reply() { return 0; }
 void sound_select_program(uint32_t flag) { note("select_program", flag); }
+void sound_print_stats() {}
 size_t sound_drain(audio_frame* dest, size_t max) {
   size_t n = max < 7 ? max : 7;
   std::memset(dest, 0, n * sizeof *dest);

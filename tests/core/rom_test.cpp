@@ -74,6 +74,32 @@ TEST_F(rom_fixture, LoadFile) {
   std::free(empty);
 }
 
+// A file that yields fewer bytes than its size says is named, and control
+// bytes of a path reach the terminal escaped.
+TEST_F(rom_fixture, ReadFailuresNameTheFileEscaped) {
+  size_t size = 0;
+  begin();
+  uint8_t* control = rom_load_file(dir.path.c_str(), "a\x1b[2Jb\\.bin", &size);
+  end();
+  EXPECT_EQ(control, nullptr);
+  EXPECT_EQ(err, "error: cannot open " + dir.path + "/a\\x1B[2Jb\\\\.bin\n");
+
+  // Kernel attribute files say 4096 bytes and hold a few.
+  const char* short_dir = nullptr;
+  for (const char* d : {"/sys/devices/system/cpu", "/sys/kernel/mm/transparent_hugepage"}) {
+    struct stat st;
+    std::string f = std::string(d) + (d[5] == 'd' ? "/online" : "/enabled");
+    if (stat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 4096) short_dir = d;
+  }
+  if (!short_dir) GTEST_SKIP() << "no kernel attribute file to read here";
+  std::string name = short_dir[5] == 'd' ? "online" : "enabled";
+  begin();
+  uint8_t* data = rom_load_file(short_dir, name.c_str(), &size);
+  end();
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(err, "error: cannot read " + std::string(short_dir) + "/" + name + ": the file is shorter than its size\n");
+}
+
 TEST_F(rom_fixture, ProgramRegionFromLoadSteps) {
   write_file(dir.file("p.bin"), pattern(64, 0));
   write_file(dir.file("q.bin"), pattern(16, 100));

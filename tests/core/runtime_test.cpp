@@ -41,13 +41,6 @@ size_t count_lines_with(const std::string& text, const std::string& part) {
   return n;
 }
 
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(Runtime, CommandLineExitCodes) {
   std::vector<std::string> shots;
   for (int i = 0; i < 65; i++) shots.insert(shots.end(), {"--screenshot", std::to_string(i) + ":s.png"});
@@ -68,6 +61,9 @@ TEST(Runtime, CommandLineExitCodes) {
       {{"--headless", "--frames", "abc"}, 2, "error: --frames needs a decimal number, not 'abc'\n"},
       {{"--headless", "--frames", ""}, 2, "error: --frames needs a decimal number, not ''\n"},
       {{"--headless", "--frames", "0x10"}, 2, "error: --frames needs a decimal number, not '0x10'\n"},
+      {{"--headless", "--frames", "-5"}, 2,
+       "error: --frames needs 0 to 2147483647, not '-5'\n"},
+      {{"--screenshot", "abc:x.png"}, 2, "error: --screenshot needs N:FILE, not 'abc:x.png'\n"},
   };
   for (auto& c : cases) {
     run_result r = run(c.args);
@@ -127,6 +123,23 @@ TEST(Runtime, WavFailureEndsTheStartUpBeforeItsLine) {
   run_result r = run({"--headless", "--frames", "1", "--rom-path", dir.path, "--wav", wav});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err, "error: cannot write " + wav + "\n");  // no start-up line, no frame
+
+  // Control bytes of a path reach the terminal escaped, in every message.
+  struct {
+    std::vector<std::string> args;
+    std::string message;
+  } escaped[] = {
+      {{"--wav", dir.file("no/\x1b[2J.wav")}, "error: cannot write " + dir.file("no/\\x1B[2J.wav") + "\n"},
+      {{"--input", dir.file("\x07.txt")}, "error: cannot open " + dir.file("\\x07.txt") + "\n"},
+      {{"--dump-misses", dir.file("no/\r.txt")}, "error: cannot write " + dir.file("no/\\x0D.txt") + ": "},
+  };
+  for (auto& c : escaped) {
+    std::vector<std::string> args = {"--headless", "--frames", "1", "--rom-path", dir.path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    r = run(args);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
 }
 
 TEST(Runtime, HeadlessRunOnOurOwnRomSet) {
@@ -142,7 +155,14 @@ TEST(Runtime, HeadlessRunOnOurOwnRomSet) {
   EXPECT_NE(r.err.find("[vaskorrecomp] tessbl2: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(" recompiled entry points, interpreter only\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("error: cannot write " + dir.file("no/such/dir.png") + "\n"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.find("never.png"), std::string::npos);
+  // A shot of a frame the run never reached is a failed output too.
+  EXPECT_NE(r.err.find("warning: the run ended before frame 9; " + dir.file("never.png") + " was not written\n"),
+            std::string::npos)
+      << r.err;
+  r = run({"--frames", "2", "--headless", "--rom-path", dir.path, "--bios-path", sys.path, "--screenshot",
+           "99999:" + dir.file("late.png")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("warning: the run ended before frame 99999; "), std::string::npos) << r.err;
 
   // --frames 0 runs no frame and ends normally.
   r = run({"--frames", "0", "--headless", "--rom-path", dir.path, "--bios-path", sys.path});
@@ -165,7 +185,7 @@ TEST(Runtime, EveryCompletedFrameReachesTheVideoOnce) {
                                     "stream=nb_read_frames", "-of", "default=noprint_wrappers=1:nokey=1", "-o",
                                     count, "file:" + video});
     ASSERT_EQ(probe.exit_code, 0) << probe.err;
-    EXPECT_EQ(read_text(count), std::to_string(frames) + "\n") << frames << " frames";
+    EXPECT_EQ(read_text_file(count), std::to_string(frames) + "\n") << frames << " frames";
   }
 }
 
@@ -248,6 +268,93 @@ TEST(Runtime, FailedOutputsEndWithANonZeroStatus) {
                   limits);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("warning: ffmpeg failed for --record"), std::string::npos) << r.err;
+}
+
+uint32_t le32_at(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; i--) v = v << 8 | (uint8_t)bytes[at + i];
+  return v;
+}
+
+// A stop signal ends an endless run at a frame boundary through the normal
+// shutdown: the WAV header is complete and the miss list merged. A second
+// signal ends it at once.
+TEST(Runtime, StopSignalsEndTheRunThroughTheShutdown) {
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  struct {
+    std::vector<int> signals;
+    int exit_code;  // -1: ended by one of the signals
+    const char* said;
+  } cases[] = {
+      {{SIGINT}, 128 + SIGINT, "[vaskorrecomp] SIGINT: stopped after "},
+      {{SIGTERM}, 128 + SIGTERM, "[vaskorrecomp] SIGTERM: stopped after "},
+      {{SIGHUP}, 128 + SIGHUP, "[vaskorrecomp] SIGHUP: stopped after "},
+      {{SIGQUIT}, 128 + SIGQUIT, "[vaskorrecomp] SIGQUIT: stopped after "},
+      {{SIGTERM, SIGINT}, -1, nullptr},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.signals.back());
+    std::string wav = dir.file("run.wav"), misses = dir.file("misses.txt");
+    std::remove(wav.c_str());
+    std::remove(misses.c_str());
+    run_limits limits;
+    limits.stop_signals = c.signals;
+    run_result r = run_program({program, "--headless", "--rom-path", dir.path, "--wav", wav, "--dump-misses", misses},
+                               limits);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    if (!c.said) {
+      EXPECT_TRUE(r.end_signal == SIGTERM || r.end_signal == SIGINT) << r.end_signal << "\n" << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.end_signal, 0) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    std::string bytes = read_text_file(wav);
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_EQ(le32_at(bytes, 40), bytes.size() - 44);
+    EXPECT_EQ(le32_at(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(access(misses.c_str(), F_OK), 0) << r.err;
+  }
+}
+
+// An output whose reader has gone fails like any other output: a warning
+// and exit 1, and the other outputs are still written.
+TEST(Runtime, ClosedPipeIsAFailedOutput) {
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  std::string wav = "/dev/fd/" + std::to_string(ends[1]);
+  run_result r = run({"--headless", "--frames", "3", "--rom-path", dir.path, "--wav", wav, "--screenshot",
+                      "2:" + dir.file("shot.png")});
+  close(ends[1]);
+  EXPECT_EQ(r.end_signal, 0) << r.err;
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("warning: cannot write " + wav + ": Broken pipe; the WAV file is incomplete\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(access(dir.file("shot.png").c_str(), F_OK), 0) << r.err;
+}
+
+// With no display SDL falls back to a driver that shows nothing; unless the
+// user chose that driver, the run is refused instead of going on unseen.
+TEST(Runtime, NoDisplayIsAnError) {
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  run_limits limits;
+  limits.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  limits.seconds = 10;
+  run_result r = run_program({program, "--frames", "2", "--mute", "--rom-path", dir.path}, limits);
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("error: SDL_Init: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("[vaskorrecomp] tessbl2"), std::string::npos) << r.err;
+
+  // Chosen, the driver runs.
+  limits.extra_env = "SDL_VIDEODRIVER=dummy";
+  r = run_program({program, "--frames", "2", "--mute", "--rom-path", dir.path}, limits);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
 bool built_with_address_sanitizer() {

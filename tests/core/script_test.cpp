@@ -31,6 +31,26 @@ struct script_fixture : testing::Test {
 
 bool same(const input_state& a, const input_state& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// What a frame gets from the entries, looked at one by one.
+input_state scan_all(int64_t frame) {
+  input_state in{};
+  for (size_t k = 0; k < script_entry_count; k++) {
+    const script_entry& e = script_entries[k];
+    if (frame < e.first || frame > e.last) continue;
+    const input_state& b = e.buttons;
+    in.p1 |= b.p1;
+    in.p2 |= b.p2;
+    in.start |= b.start;
+    in.start2 |= b.start2;
+    in.select |= b.select;
+    in.coin |= b.coin;
+    in.coin2 |= b.coin2;
+    in.service |= b.service;
+    in.test |= b.test;
+  }
+  return in;
+}
+
 TEST_F(script_fixture, EveryButtonNameSetsItsField) {
   struct {
     const char* name;
@@ -197,6 +217,37 @@ TEST_F(script_fixture, UnreadableFiles) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(runtime_read_script(dir.path.c_str()), -1);  // a directory opens, but is no script
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: cannot open " + dir.path + "\n");
+}
+
+// The script is indexed once; a frame must still get exactly what its
+// entries say: overlapping, nested, empty, negative and back-to-back
+// ranges, frames that skip ahead, and a new run going back to frame 0.
+TEST_F(script_fixture, IndexedFramesMatchTheEntries) {
+  const char* names[] = {"up", "a", "p2d", "start", "coin2", "test", "select", "b+p2left", "service", "start2"};
+  std::string text;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int k = 0; k < 300; k++) {
+    int first = int(next(220)) - 20;
+    int last = first + int(next(40)) - 5;  // some end before they begin
+    text += std::to_string(first) + "-" + std::to_string(last) + " " + names[next(10)] + "\n";
+  }
+  text += "2147483647 coin\n-2147483648--2147483648 test\n";
+  ASSERT_EQ(read(text), 0) << err;
+  std::vector<int64_t> frames;
+  for (int64_t f = 0; f < 260; f++) frames.push_back(f);
+  for (int64_t f = 0; f < 260; f += 7) frames.push_back(f);  // a second run
+  for (int64_t f : {int64_t(0), int64_t(3), int64_t(90), int64_t(INT32_MAX), int64_t(INT32_MAX) + 1}) frames.push_back(f);
+  for (int64_t f : frames) ASSERT_TRUE(same(frame(f), scan_all(f))) << "frame " << f;
+
+  // A new script read at the same place is indexed anew.
+  ASSERT_EQ(read("5 start\n"), 0);
+  EXPECT_EQ(frame(5).start, 1);
+  EXPECT_EQ(frame(4).start, 0);
+  EXPECT_EQ(frame(20).start, 0);
 }
 
 }  // namespace

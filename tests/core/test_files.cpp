@@ -34,6 +34,13 @@ std::vector<uint8_t> swapped(std::vector<uint8_t> v) {
 
 }  // namespace
 
+std::string read_text_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 void write_fake_rom_set(const std::string& dir) {
   std::vector<uint8_t> prog(0x200000);
   for (size_t k = 0; k < prog.size(); k++) prog[k] = fake_prog_file_byte(k);
@@ -57,8 +64,12 @@ run_result run_program(const std::vector<std::string>& args, const run_limits& l
   std::vector<char*> env;
   // The extra word replaces a variable of the same name.
   std::string extra_name = limits.extra_env ? std::string(limits.extra_env).substr(0, std::string(limits.extra_env).find('=') + 1) : "";
-  for (char** e = environ; *e; e++)
-    if (extra_name.empty() || std::string(*e).compare(0, extra_name.size(), extra_name) != 0) env.push_back(*e);
+  auto named = [](const std::string& word, const std::string& name_eq) { return word.compare(0, name_eq.size(), name_eq) == 0; };
+  for (char** e = environ; *e; e++) {
+    bool drop = !extra_name.empty() && named(*e, extra_name);
+    for (const std::string& name : limits.unset_env) drop = drop || named(*e, name + "=");
+    if (!drop) env.push_back(*e);
+  }
   if (limits.extra_env) env.push_back(const_cast<char*>(limits.extra_env));
   env.push_back(nullptr);
   run_result result{-1, ""};
@@ -77,7 +88,13 @@ run_result run_program(const std::vector<std::string>& args, const run_limits& l
   if (pid > 0) {
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+    bool signals_sent = limits.stop_signals.empty();
     while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (!signals_sent && read_text_file(err_path).find("recompiled entry points") != std::string::npos) {
+        usleep(200000);  // into the frames
+        for (int s : limits.stop_signals) kill(pid, s);
+        signals_sent = true;
+      }
       if (std::chrono::steady_clock::now() > deadline) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -87,10 +104,8 @@ run_result run_program(const std::vector<std::string>& args, const run_limits& l
       usleep(2000);
     }
     if (!result.timed_out && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (!result.timed_out && WIFSIGNALED(status)) result.end_signal = WTERMSIG(status);
   }
-  std::ifstream in(err_path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  result.err = text.str();
+  result.err = read_text_file(err_path);
   return result;
 }

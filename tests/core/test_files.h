@@ -20,11 +20,15 @@ constexpr uint32_t FAKE_RESET_PC = 0x00C00400;
 // their words' bytes swapped, as the real files are; small sprite pairs.
 void write_fake_rom_set(const std::string& dir);
 
+// A whole file, "" when it cannot be read.
+std::string read_text_file(const std::string& path);
+
 // Result of running a program to its end.
 struct run_result {
   int exit_code;  // -1 when it did not exit normally or was stopped
   std::string err;
   bool timed_out = false;  // killed after the time limit
+  int end_signal = 0;      // the signal that ended it, or 0
 };
 
 // How the program runs beyond its arguments.
@@ -32,6 +36,10 @@ struct run_limits {
   int seconds = 30;                  // killed after this long: a hang fails the test
   uint64_t address_space_bytes = 0;  // 0: no limit of its own
   const char* extra_env = nullptr;   // one more "NAME=value" word, or null
+  std::vector<std::string> unset_env;  // names left out of its environment
+  // Sent one right after the other once its start-up line is out and the
+  // frames are running.
+  std::vector<int> stop_signals;
 };
 
 // Runs the program with the arguments (argv[0] = program), stdin empty,

@@ -186,11 +186,14 @@ TEST_F(timing_fixture, ScriptAndFrontEndReachTheLatch) {
 
 TEST_F(timing_fixture, Screenshots) {
   testing::internal::CaptureStderr();
-  run(2, {{1, "a.png"}, {1, "bad.png"}, {5, "never.png"}, {0, "zero.png"}});
+  frame_loop_result r = run(2, {{1, "a.png"}, {1, "bad.png"}, {5, "never.png"}, {0, "zero.png"}});
+  // A frame the run never reached is a failed output too, said after the run.
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "[vaskorrecomp] frame 0 -> zero.png\n"
             "[vaskorrecomp] frame 1 -> a.png\n"
-            "error: cannot write bad.png\n");
+            "error: cannot write bad.png\n"
+            "warning: the run ended before frame 5; never.png was not written\n");
+  EXPECT_EQ(r.screenshots_failed, 2);
   std::vector<device_event> pngs = events("png");
   ASSERT_EQ(pngs.size(), 3u);
   for (const device_event& e : pngs) EXPECT_EQ(e.arg, (int64_t)223 << 32 | 320 << 16 | 224);

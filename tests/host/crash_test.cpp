@@ -4,6 +4,8 @@
 // its own functions have names and source lines in the report.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -190,6 +192,38 @@ TEST(CrashReport, AddressOutsideEveryModuleHasNoName) {
   ASSERT_FALSE(report.frames.empty()) << run.err;
   EXPECT_EQ(report.frames[0].name, "?");
   EXPECT_NE(run.err.find("\n  ?+0x10\n"), std::string::npos) << run.err;
+}
+
+// A signal that was sent, not raised by a fault, has no address to show
+// (the sender's process id sits where a fault's address would).
+TEST(CrashReport, SentSignalShowsNoAddress) {
+  child_result run = crash_in_child([] { raise(SIGSEGV); });
+  EXPECT_EQ(run.signal, SIGSEGV) << run.err;
+  crash_report report = parse_report(run.err);
+  ASSERT_FALSE(report.header.empty()) << run.err;
+  EXPECT_EQ(report.header.find("address"), std::string::npos) << report.header;
+}
+
+// A report written to a standard error whose reader has gone still ends
+// the process by the fault's own signal, not by SIGPIPE.
+TEST(CrashReport, ClosedStandardErrorKeepsTheSignal) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int ends[2];
+    if (pipe(ends) != 0) _exit(100);
+    close(ends[0]);
+    dup2(ends[1], STDERR_FILENO);
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    crash_handler_install();
+    crash_null_write();
+    _exit(101);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
 }
 
 // The fault comes inside the heap, with its lock held and its lists

@@ -150,7 +150,32 @@ TEST(RecompTool, BadOptionsAndMissLists) {
   std::string err;
   EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", out.path, "--out", out.path, "--files", "0"}, &err), 2);
   EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", out.path, "--out", out.path, "--files", "5000"}, &err), 2);
-  EXPECT_NE(err.find("usage: vsk-recomp"), std::string::npos);
+  // The line naming the fault, then the usage text, its lines from the option table.
+  EXPECT_EQ(err,
+            "error: --files needs 1 to 4096, not '5000'\n"
+            "usage: vsk-recomp --game NAME --rom-path DIR --out DIR [options]\n"
+            "  --game NAME          the game's short name (tessbl2, testcart)\n"
+            "  --rom-path DIR       directory of the game's ROM files\n"
+            "  --bios-path DIR      directory of the system ROM files (default: --rom-path)\n"
+            "  --bios FILE          system ROM file name (default: sys-main.bin)\n"
+            "  --misses FILE        miss list written by --dump-misses: more entry points\n"
+            "  --out DIR            directory for the generated C++ files (must exist)\n"
+            "  --files N            number of routines files, 1 to 4096 (default 8)\n"
+            "  --max-file-bytes N   warn when a routines file grows past N bytes\n"
+            "  --verbose            list what discovery skipped\n");
+  struct {
+    std::vector<std::string> args;
+    const char* first_line;
+  } bad[] = {
+      {{"--files", "abc"}, "error: --files needs a decimal number, not 'abc'\n"},
+      {{"--max-file-bytes", "4294967297"}, "error: --max-file-bytes needs 1 to 4294967296, not '4294967297'\n"},
+      {{"--game"}, "error: --game needs a value\n"},
+      {{"--game", "testcart", "--bogus"}, "error: unknown option '--bogus'\n"},
+  };
+  for (const auto& c : bad) {
+    EXPECT_EQ(run_recomp(c.args, &err), 2) << c.first_line;
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1), c.first_line);
+  }
   EXPECT_EQ(run_recomp({"--game", "nosuchgame", "--rom-path", out.path, "--out", out.path}, &err), 1);
   EXPECT_NE(err.find("error: no layout for a game named nosuchgame"), std::string::npos);
   EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", out.path, "--out", out.path}, &err), 1);
@@ -166,7 +191,8 @@ TEST(RecompTool, BadOptionsAndMissLists) {
   write_text(out.file("garbage.misses"), "# comment\nzzz\n300000\nFFFFFFFF\n000373\n\n0003A0 trailing\n");
   EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", roms, "--out", out.path, "--misses",
                         out.file("garbage.misses"), "--verbose"}, &err), 0);
-  EXPECT_NE(err.find("3 line(s) without an address skipped"), std::string::npos);  // FFFFFFFF: wider than 24 bits
+  // FFFFFFFF is wider than 24 bits; a number followed by a word is no address.
+  EXPECT_NE(err.find("4 line(s) without an address skipped"), std::string::npos) << err;
   EXPECT_NE(err.find("skipped (odd, or outside the code regions): $300000"), std::string::npos);
   EXPECT_NE(err.find("skipped (odd, or outside the code regions): $000373"), std::string::npos);
   EXPECT_TRUE(file_exists(out.file("entry_table.cpp")));

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 #include "exec/exec_stats.h"
 #include "reports_fixture.h"
 
@@ -13,7 +15,7 @@ namespace {
 
 struct merge_case {
   const char* name;
-  const char* old_contents;  // null: no file
+  std::optional<std::string> old_contents;  // none: no file
   std::vector<uint32_t> misses;
   const char* expected_file;
   const char* expected_messages;  // %s stands for the path
@@ -36,14 +38,24 @@ TEST(MissFile, MergesAscendingWithoutDuplicates) {
   const std::vector<merge_case> cases = {
       {"old lines and misses interleave", "000400\n000200\n", {0x200, 0x100},
        "000100\n000200\n000400\n", "[exec] 2 new entry points; %s now lists 3\n"},
-      {"no old file", nullptr, {0xC00402, 0x000100, 0x02A000},
+      {"no old file", std::nullopt, {0xC00402, 0x000100, 0x02A000},
        "000100\n02A000\nC00402\n", "[exec] 3 new entry points; %s now lists 3\n"},
-      {"empty list, no old file", nullptr, {}, "", "[exec] 0 new entry points; %s now lists 0\n"},
-      // Any hexadecimal start is taken: white space, 0x prefix, lower case,
-      // more than six digits, trailing text; sorting is unsigned.
-      {"forms of an address", "  0x1a2\nFFFFFE\n0000ff rest\n000102\n", {0x800000},
+      {"empty list, no old file", std::nullopt, {}, "", "[exec] 0 new entry points; %s now lists 0\n"},
+      // White space, 0x prefix, lower case, more than six digits and
+      // trailing blanks are taken; sorting is unsigned.
+      {"forms of an address", "  0x1a2\nFFFFFE\n0000ff \t\r\n000102\n", {0x800000},
        "0000FF\n000102\n0001A2\n800000\nFFFFFE\n",
        "[exec] 1 new entry points; %s now lists 5\n"},
+      // A word is no address even when it starts with hexadecimal digits,
+      // also when the rest lies past the read buffer.
+      {"words and comments after a number", "abc junk\ncafe: a comment\n0x\n0001\n000040" + std::string(70, ' ') +
+       "x\n", {}, "000001\n",
+       "warning: %s: 4 line(s) without an address dropped\n"
+       "[exec] 0 new entry points; %s now lists 1\n"},
+      // A NUL byte spoils its own line only.
+      {"NUL byte", std::string("0002\0 00\n000300\n", 16), {}, "000300\n",
+       "warning: %s: 1 line(s) without an address dropped\n"
+       "[exec] 0 new entry points; %s now lists 1\n"},
       // A 68000 address has 24 bits: a negative number (read back as
       // FFFFFFFB) or a wider one would reach the recompiler as an address.
       {"negative and wider than 24 bits", "-5\n1000000\nFFFFFFFE\n00FFFFFE\n+10\n"
@@ -72,7 +84,7 @@ TEST(MissFile, MergesAscendingWithoutDuplicates) {
     SCOPED_TRACE(c.name);
     scratch_dir dir;
     std::string path = dir.file("misses.txt");
-    if (c.old_contents) write_file(path, c.old_contents);
+    if (c.old_contents) write_file(path, *c.old_contents);
     reset_run_state();
     set_miss_list(c.misses);
     testing::internal::CaptureStderr();

@@ -22,6 +22,7 @@ void reset_run_state() {
   std::memset(interp_profile, 0, sizeof interp_profile);
   verify_blocks = verify_mismatches = 0;
   verify_enabled = 0;
+  interp_only = 0;
 }
 
 void set_miss_list(const std::vector<uint32_t>& addresses) {

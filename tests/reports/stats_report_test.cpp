@@ -32,7 +32,7 @@ TEST(StatsReport, ExecLine) {
       {5, 300, 100, 2,
        "[exec] native blocks 5, native instructions 300, interpreted instructions 100 "
        "(75.00% native), 2 uncovered entry points\n"},
-      // Under --interp nothing is counted: 0.00%, not a division by zero.
+      // A run that ran nothing: 0.00%, not a division by zero.
       {0, 0, 0, 0,
        "[exec] native blocks 0, native instructions 0, interpreted instructions 0 "
        "(0.00% native), 0 uncovered entry points\n"},
@@ -52,6 +52,16 @@ TEST(StatsReport, ExecLine) {
     miss_count = r.misses;
     EXPECT_EQ(print_stats(), r.expected);
   }
+}
+
+// With the interpreter running everything nothing is counted, so the line
+// says so instead of "interpreted instructions 0 (0.00% native)".
+TEST(StatsReport, InterpreterOnlyRunSaysNothingWasCounted) {
+  profile_env env(nullptr);
+  reset_run_state();
+  interp_only = 1;
+  EXPECT_EQ(print_stats(), "[exec] interpreter only: no native code ran; instructions are not counted\n");
+  interp_only = 0;
 }
 
 TEST(StatsReport, VerifyLineOnlyWhenVerifying) {

@@ -4,6 +4,7 @@
 // sanitizers any read past a buffer fails the test.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "exec/cpu_state.h"
@@ -43,7 +44,7 @@ TEST(SoundBadInput, WildProgramsOfOddSizes) {
     }
     std::vector<audio_frame> out(4096);
     for (int frame = 0; frame < 40; frame++) {
-      cpu_cycles += 202752;
+      cpu_cycles += CPU_FRAME_CYCLES;
       if (frame % 8 == 3) sound_write_command(n.next());
       if (frame == 20) sound_select_program(1);
       sound_drain(out.data(), out.size());
@@ -66,6 +67,33 @@ TEST(SoundBadInput, EndlessPrefixes) {
     sound_drain(out.data(), out.size());
   }
   EXPECT_GE(sound_board.z80_clock, cpu_cycles / 3);
+}
+
+// A program of nothing but undefined ED opcodes meets one every few
+// cycles: the first few are shown, the rest counted, and the end of the run
+// says how many more there were.
+TEST(SoundBadInput, UndefinedEdOpcodesAreShownOnlyAtFirst) {
+  std::vector<uint8_t> cart(0x10000);
+  for (size_t i = 0; i < cart.size(); i += 2) cart[i] = 0xED;  // ED 00 throughout
+  std::vector<uint8_t> system(system_sound_bytes);
+  cpu_cycles = 0;
+  soundcpu_unknown_ed_count = 0;
+  ASSERT_EQ(sound_init(cart.data(), cart.size(), system.data(), nullptr, nullptr, 0), 0);
+  testing::internal::CaptureStderr();
+  sound_select_program(0);
+  std::vector<audio_frame> out(4096);
+  for (int frame = 0; frame < 10; frame++) {
+    cpu_cycles += 202752;
+    sound_drain(out.data(), out.size());
+  }
+  sound_print_stats();
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_GT(soundcpu_unknown_ed_count, 10000u);  // 8 cycles each
+  std::string expected;
+  for (uint64_t i = 0; i < soundcpu_unknown_ed_shown; i++) expected += "unknown ED opcode: 00\n";
+  expected += "unknown ED opcode: " + std::to_string(soundcpu_unknown_ed_count - soundcpu_unknown_ed_shown) +
+              " more not shown\n";
+  EXPECT_EQ(err, expected);
 }
 
 // Part B registers: ADPCM-A channel 0 from 0xFF00 x 256 to the end of the

@@ -2,6 +2,8 @@
 // command/NMI handshake, program select, the mix and the audio ring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <vector>
 
@@ -225,6 +227,66 @@ TEST_F(board_fixture, RingDrains) {
   sound_render_to_now();
   EXPECT_EQ(audio_ring_held(), audio_ring_frames);
   EXPECT_EQ(sound_drain(out.data(), out.size()), audio_ring_frames);
+}
+
+// An SSG tone with noise on channel A, loud: sound that no stretch of
+// itself repeats.
+void sound_tone_with_noise() {
+  for (auto [reg, value] : {std::pair<uint8_t, uint8_t>{0x00, 0x40}, {0x06, 0x05}, {0x07, 0x36}, {0x08, 0x0F}}) {
+    ym_write(0, reg);
+    ym_write(1, value);
+  }
+}
+
+TEST_F(board_fixture, RingOverflowKeepsTheNewestFramesInOrder) {
+  // The chip's own render of the sound, from a reset.
+  start({0x76});
+  sound_tone_with_noise();
+  std::vector<audio_frame> direct(20000);
+  ym_render(direct.data(), direct.size());
+  // The same through the ring, with nothing drained for 20,000 frames.
+  start({0x76});
+  std::vector<audio_frame> out(audio_ring_frames);
+  sound_drain(out.data(), out.size());  // what earlier runs left
+  sound_tone_with_noise();
+  run_z80(20000 * z80_cycles_per_sample);
+  ASSERT_EQ(sound_drain(out.data(), out.size()), audio_ring_frames);
+  size_t dropped = direct.size() - audio_ring_frames;
+  for (size_t i = 0; i < audio_ring_frames; i++) {
+    ASSERT_EQ(out[i].left, direct[dropped + i].left) << "frame " << i;
+    ASSERT_EQ(out[i].right, direct[dropped + i].right) << "frame " << i;
+  }
+}
+
+TEST_F(board_fixture, ResetKeepsTheSoundUpToIt) {
+  // The Z80 starts a tone and halts; resets fall inside frames, as the
+  // watchdog's do, with the system program selected or not.
+  std::vector<uint8_t> code = ym_writes({{0x00, 0x40}, {0x07, 0x3E}, {0x08, 0x0F}});
+  for (size_t i = 0; i < code.size(); i++) cart[0x100 + i] = code[i];
+  cart[0x100 + code.size()] = 0x76;
+  start({0xC3, 0x00, 0x01});  // JP 0x0100
+  std::vector<audio_frame> out(4096);
+  sound_drain(out.data(), out.size());  // what earlier runs left
+  size_t drained = 0;
+  for (int frame = 0; frame < 6; frame++) {
+    if (frame == 2 || frame == 4) {
+      cpu_cycles += 150001;
+      sound_select_program(1);
+      sound_reset();
+      cpu_cycles += 202752 - 150001;
+    } else {
+      cpu_cycles += 202752;
+    }
+    size_t n = sound_drain(out.data(), out.size());
+    if (frame == 2) {
+      int64_t loudest = 0;
+      for (size_t i = 0; i < n / 2; i++) loudest = std::max<int64_t>(loudest, std::abs(out[i].left));
+      EXPECT_GT(loudest, 100) << "the tone plays up to the reset";
+    }
+    drained += n;
+  }
+  EXPECT_EQ(int64_t(drained), sound_board.z80_clock / z80_cycles_per_sample)
+      << "one frame per 72 Z80 cycles of the whole time, resets or not";
 }
 
 TEST(SoundInit, RefusesAnEmptyCartridgeProgram) {

@@ -403,13 +403,29 @@ TEST(Z80Core, InstructionEdgeCases) {
          EXPECT_EQ(m.cpu.pc, 0x3000);
          EXPECT_EQ(m.cpu.wz, 0x3000);
        }},
-      {"DD FD 21 nn nn: the first prefix idles, LD IY,nn", {0xDD, 0xFD, 0x21, 0x34, 0x12}, [](sound_cpu& c) { c.r = 0; },
-       2,
+      {"DD FD 21 nn nn: the first prefix idles, LD IY,nn in the same step", {0xDD, 0xFD, 0x21, 0x34, 0x12},
+       [](sound_cpu& c) { c.r = 0; }, 1,
        [](const machine& m, auto& cycles) {
-         EXPECT_EQ(cycles, (std::vector<uint32_t>{4, 14}));
+         EXPECT_EQ(cycles, (std::vector<uint32_t>{4 + 14}));
          EXPECT_EQ(m.cpu.iy, 0x1234);
          EXPECT_EQ(m.cpu.ix, 0);
+         EXPECT_EQ(m.cpu.pc, 0x1005);
          EXPECT_EQ(m.cpu.r, 3) << "one step of R per prefix and opcode";
+       }},
+      {"EI; DD FD 21 nn nn: the interrupt waits for the whole instruction", {0xFB, 0xDD, 0xFD, 0x21, 0x34, 0x12, 0x00},
+       [](sound_cpu& c) { c.int_mode = 1, c.sp = 0x8000, c.flags |= SOUNDCPU_IRQ_LINE; }, 2,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(cycles, (std::vector<uint32_t>{4, 4 + 14 + 13}));
+         EXPECT_EQ(m.cpu.iy, 0x1234);
+         EXPECT_EQ(m.cpu.pc, 0x38);
+         EXPECT_EQ(m.ram[0x7FFE], 0x06) << "pushed: behind LD IY,nn";
+       }},
+      {"20 prefixes: the step ends at the 17th after 16 idle ones", std::vector<uint8_t>(20, 0xDD),
+       [](sound_cpu& c) { c.r = 0; }, 1,
+       [](const machine& m, auto& cycles) {
+         EXPECT_EQ(cycles, (std::vector<uint32_t>{16 * 4}));
+         EXPECT_EQ(m.cpu.pc, 0x1010);
+         EXPECT_EQ(m.cpu.r, 16);
        }},
       {"LD IXH,n and ADD A,IXH", {0xDD, 0x26, 0x40, 0xDD, 0x84}, [](sound_cpu& c) { c.a = 1; }, 2,
        [](const machine& m, auto& cycles) {

@@ -4,6 +4,7 @@
 // display; no sound device; controller slots; the audio queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -177,6 +178,80 @@ TEST(SdlAudio, PacedFeedStartsAt60MsAndStaysBetween8And250Ms) {
     auto* bytes = reinterpret_cast<const uint8_t*>(start.data());
     auto at = std::search(played.begin(), played.end(), bytes, bytes + start.size() * sizeof(audio_frame));
     EXPECT_NE(at, played.end()) << "the fed samples are not in the device's output";
+  }
+}
+
+// Waits up to two seconds for the device to play its queue below `bytes`.
+bool queue_drops_below(uint32_t bytes) {
+  for (int i = 0; i < 200; i++) {
+    if (SDL_GetQueuedAudioSize(sdl.audio_device) < bytes) return true;
+    SDL_Delay(10);
+  }
+  return false;
+}
+
+// Opens the window on the disk audio driver, which plays in real time into
+// a file of the dir.
+void init_with_disk_audio(const temp_dir& dir) {
+  use_headless_drivers("disk");
+  setenv("SDL_DISKAUDIOFILE", dir.file("device.raw").c_str(), 1);
+  ASSERT_EQ(sdl_init("t", 1, 0), 0);
+  ASSERT_NE(sdl.audio_device, 0u) << "the disk driver did not open";
+}
+
+TEST(SdlAudio, UnderrunAfterTheStartFillsBackTo60Ms) {
+  temp_dir dir;
+  init_with_disk_audio(dir);
+  sdl_queue_limits limits = sdl_audio_limits(sdl.audio_spec);
+  size_t fed = 0;
+  input_state input{};
+  for (int frame = 0; frame < 20 && !sdl.playing; frame++) {
+    std::vector<audio_frame> piece = tone(fed, 938);
+    sdl_audio_feed(piece.data(), piece.size());
+    fed += piece.size();
+    sdl_frame(nullptr, &input);
+  }
+  ASSERT_TRUE(sdl.playing);
+  // Nothing fed for a while (a slow frame): the device plays the queue dry.
+  ASSERT_TRUE(queue_drops_below(limits.low));
+  SDL_Delay(20);
+  int underruns = sdl.underruns;
+  std::vector<audio_frame> piece = tone(fed, 64);
+  sdl_audio_feed(piece.data(), piece.size());
+  uint32_t queued = SDL_GetQueuedAudioSize(sdl.audio_device);
+  // The device may take a chunk between the fill and the look.
+  uint32_t chunk = uint32_t(sdl.audio_spec.samples) * limits.frame_bytes;
+  EXPECT_EQ(sdl.underruns, underruns + 1);
+  EXPECT_LE(queued, limits.target);
+  EXPECT_GE(queued + chunk, limits.target) << "filled to 60 ms, not just past 8 ms";
+  sdl_shutdown();
+}
+
+TEST(SdlAudio, OverlongQueueIsCutToItsNewest60Ms) {
+  temp_dir dir;
+  init_with_disk_audio(dir);
+  sdl_queue_limits limits = sdl_audio_limits(sdl.audio_spec);
+  // 400 ms at once, before the device plays: cut back, then started.
+  const size_t count = 22222;
+  std::vector<audio_frame> sound = tone(0, count);
+  sdl_audio_feed(sound.data(), sound.size());
+  EXPECT_EQ(sdl.stalls, 1);
+  EXPECT_TRUE(sdl.playing);
+  EXPECT_LE(SDL_GetQueuedAudioSize(sdl.audio_device), limits.target);
+  EXPECT_TRUE(queue_drops_below(limits.frame_bytes));
+  SDL_Delay(50);
+  SDL_AudioSpec spec = sdl.audio_spec;
+  sdl_shutdown();
+  // The device played the newest 60 ms whole, and nothing older than them.
+  std::vector<uint8_t> played = read_file(dir.file("device.raw"));
+  if (spec.freq == SDL_SOURCE_RATE && spec.format == AUDIO_S16LSB && spec.channels == 2) {
+    auto found = [&](size_t first, size_t n) {
+      auto* bytes = reinterpret_cast<const uint8_t*>(sound.data() + first);
+      return std::search(played.begin(), played.end(), bytes, bytes + n * sizeof(audio_frame)) != played.end();
+    };
+    size_t kept = limits.target / limits.frame_bytes;
+    EXPECT_TRUE(found(count - kept, kept)) << "the newest 60 ms are not in the device's output";
+    EXPECT_FALSE(found(count - kept - 64, 64)) << "older sound was played";
   }
 }
 

@@ -239,6 +239,39 @@ TEST_F(ProgramOnXvfb, TheCloseButtonEndsTheRun) {
   EXPECT_EQ(run.exit_code, 0) << run.err();
 }
 
+uint32_t le32_at(const std::vector<uint8_t>& bytes, size_t at) {
+  return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+         uint32_t(bytes[at + 3]) << 24;
+}
+
+// SIGHUP (the terminal closed) and an X server that goes away end a window
+// run as its last frame would: the WAV file's header counts every sample.
+TEST_F(Program, HangUpAndLostDisplayCompleteTheFiles) {
+  const char* shared = std::getenv("DISPLAY");
+  std::string shared_display = shared ? shared : "";
+  for (bool lose_display : {false, true}) {
+    SCOPED_TRACE(lose_display ? "lost display" : "SIGHUP");
+    xvfb_display server;  // its own, which this test may stop
+    if (!server.running()) GTEST_SKIP() << server.why;
+    program_run run;
+    std::string wav = run.dir.file("run.wav");
+    run.start({"--scale", "1", "--wav", wav}, window_env);
+    for (int i = 0; i < 300 && run.err().find("[vaskorrecomp] testcart") == std::string::npos; i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into the frames
+    if (lose_display) kill(server.pid, SIGKILL);
+    else kill(run.pid, SIGHUP);
+    ASSERT_TRUE(run.wait(20)) << run.err();
+    EXPECT_EQ(run.signal, 0) << run.err();
+    EXPECT_EQ(run.exit_code, lose_display ? 1 : 128 + SIGHUP) << run.err();
+    std::vector<uint8_t> bytes = read_file(wav);
+    ASSERT_GT(bytes.size(), 44u) << run.err();
+    EXPECT_EQ(le32_at(bytes, 40), bytes.size() - 44) << run.err();
+  }
+  if (shared_display.empty()) unsetenv("DISPLAY");
+  else setenv("DISPLAY", shared_display.c_str(), 1);
+}
+
 TEST_F(Program, NoDisplayIsAStartUpError) {
   program_run run;
   run.start({"--frames", "5"}, {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "x11"}});

@@ -99,6 +99,7 @@ class opnb_chip {
  public:
   static constexpr uint32_t fm_channel_mask = 0x36;  // the four FM channels a YM2610 has
   static constexpr uint32_t clocks_per_sample = 144;  // master clocks per FM sample
+  static constexpr uint32_t quiet_catch_up = 1u << 24;  // quiet samples counted before the blocks catch up
 
   explicit opnb_chip(opnb_interface& intf);
 
@@ -113,7 +114,15 @@ class opnb_chip {
   uint8_t read(uint32_t offset);
 
   // Produces `count` samples (the host calls it with 1 per sample period).
-  void generate(opnb_output* out, uint32_t count = 1);
+  // A quiet chip only counts them, here, where the call costs least.
+  void generate(opnb_output* out, uint32_t count = 1) {
+    if (!quiet_ || quiet_samples_ >= quiet_catch_up) {
+      generate_awake(out, count);
+      return;
+    }
+    quiet_samples_ += count;
+    for (uint32_t n = 0; n < count; n++) out[n] = quiet_out_;
+  }
 
   // Called through the interface (see the hooks above).
   void engine_mode_write(uint8_t data);
@@ -126,6 +135,9 @@ class opnb_chip {
   void write_part_a(uint8_t reg, uint8_t data);
   void write_part_b(uint8_t reg, uint8_t data);
   uint8_t status_flags() const;  // ADPCM end flags as port 2 shows them
+  void generate_awake(opnb_output* out, uint32_t count);
+  bool check_quiet();
+  void wake();
 
   opnb_interface& intf_;
   opnb_fidelity fidelity_ = opnb_fidelity::medium;
@@ -139,7 +151,12 @@ class opnb_chip {
   uint8_t flag_mask_ = 0;     // register 0x1C: hidden end flags
   bool adpcm_b_flag_clear_pending_ = false;
   uint32_t csm_key_pending_ = 0;  // CSM: key channel 3 off again after one sample
-  uint32_t nibble_phase_ = 0;     // ADPCM-A decodes when 0: every third sample from reset
+  // Nothing keyed, playing or changing: every sample is quiet_out_ until
+  // the next write (see check_quiet). The samples are only counted, and the
+  // blocks catch their counters up when the chip wakes.
+  bool quiet_ = false;
+  uint32_t quiet_samples_ = 0;
+  opnb_output quiet_out_ = {};
 
   opnb_fm fm_;
   opnb_ssg ssg_;

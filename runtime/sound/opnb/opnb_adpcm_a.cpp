@@ -4,13 +4,16 @@
 
 namespace {
 constexpr uint32_t silent_attenuation = 63;
+// The end address is compared with the next byte to fetch on 20 bits.
+constexpr uint32_t address_compare_mask = 0xFFFFF;
 
 int32_t wrap12(int32_t v) { return ((v & 0xFFF) ^ 0x800) - 0x800; }
 }  // namespace
 
 // Full gain is 7.5 x the decoder value, kept to a multiple of 4 (the output
-// has 14 significant bits); each unit of attenuation takes 1/16 off within
-// a group of 8 and each group of 8 halves the gain.
+// has 14 significant bits); each unit of attenuation lowers the multiplier
+// by one sixteenth of full within a group of 8 and each group of 8 halves
+// the gain.
 namespace {
 struct adpcm_a_gain {
   int32_t mul;
@@ -18,8 +21,10 @@ struct adpcm_a_gain {
 };
 adpcm_a_gain gain_for(uint32_t attenuation) {
   if (attenuation >= silent_attenuation) return {0, 0};
-  return {15 * static_cast<int32_t>(16 - (attenuation & 7)), 7 + (attenuation >> 3)};
+  return {15 - static_cast<int32_t>(attenuation & 7), 3 + (attenuation >> 3)};
 }
+// Pan both sides, channel level 31: the pan/level registers after reset.
+constexpr uint8_t pan_level_at_reset = 0xDF;
 }  // namespace
 
 int32_t opnb_adpcm_a_scale(int32_t value, uint32_t attenuation) {
@@ -27,7 +32,13 @@ int32_t opnb_adpcm_a_scale(int32_t value, uint32_t attenuation) {
   return ((value * g.mul) >> g.shift) * 4;
 }
 
-void opnb_adpcm_a::reset() { *this = opnb_adpcm_a{}; }
+void opnb_adpcm_a::reset() {
+  *this = opnb_adpcm_a{};
+  for (uint32_t c = 0; c < channels; c++) {
+    regs_.r[8 + c] = pan_level_at_reset;
+    update_gain(c);
+  }
+}
 
 void opnb_adpcm_a::update_gain(uint32_t c) {
   channel& ch = ch_[c];
@@ -57,13 +68,18 @@ void opnb_adpcm_a::write(uint32_t reg, uint8_t data) {
       if (!(data >> c & 1)) continue;
       channel& ch = ch_[c];
       if (data & 0x80) {
+        // Stopped at once; the last value sounds until the next decode sample.
         ch.playing = false;
-      } else {
-        ch.playing = true;
-        ch.address = regs_.start(c) << 1;
-        ch.end = regs_.end(c) << 1 | 1;
-        ch.step = 0;
+        ch.clear_pending = true;
+        active_ |= 1u << c;
+        continue;
       }
+      ch.playing = true;
+      ch.clear_pending = false;
+      active_ |= 1u << c;
+      ch.address = regs_.start(c) << 1;
+      ch.stop_at = regs_.stop_byte(c);
+      ch.step = 0;
       ch.value = 0;
       update_output(c);
     }
@@ -72,33 +88,38 @@ void opnb_adpcm_a::write(uint32_t reg, uint8_t data) {
   for (uint32_t c = 0; c < channels; c++) update_gain(c);
 }
 
-uint32_t opnb_adpcm_a::generate(opnb_interface& intf, bool decode, int32_t& left, int32_t& right) {
+// A nibble for each playing channel; returns the channels that ended.
+uint32_t opnb_adpcm_a::decode_nibbles(opnb_interface& intf) {
+  const opnb_table_set& t = *t_;
   uint32_t ended = 0;
-  if (decode) {
-    const opnb_table_set& t = *t_;
-    for (uint32_t c = 0; c < channels; c++) {
-      channel& ch = ch_[c];
-      if (!ch.playing) continue;
-      if (ch.address > ch.end) {
-        ch.playing = false;
-        ch.value = 0;
-        ended |= 1u << c;
-        update_output(c);
-        continue;
-      }
-      // High nibble first; one fetch serves both nibbles of a byte.
-      if (!(ch.address & 1)) ch.byte = intf.opnb_external_read(opnb_access::adpcm_a, ch.address >> 1);
-      uint32_t nibble = (ch.address & 1) ? ch.byte & 15u : ch.byte >> 4u;
-      ch.address++;
-      int32_t step = t.adpcm_a_step[ch.step];
-      int32_t diff = ((2 * static_cast<int32_t>(nibble & 7) + 1) * step) >> 3;
-      ch.value = wrap12(ch.value + ((nibble & 8) ? -diff : diff));
-      ch.step += t.adpcm_a_index[nibble & 7];
-      ch.step = ch.step < 0 ? 0 : ch.step > 48 ? 48 : ch.step;
+  for (uint32_t c = 0; c < channels; c++) {
+    channel& ch = ch_[c];
+    if (ch.clear_pending) {
+      ch.clear_pending = false;
+      ch.value = 0;
       update_output(c);
     }
+    if (!ch.playing) {
+      active_ &= ~(1u << c);
+      continue;
+    }
+    if (!(ch.address & 1) && ((ch.address >> 1) & address_compare_mask) == ch.stop_at) {
+      ch.playing = false;
+      ch.value = 0;
+      ended |= 1u << c;
+      update_output(c);
+      continue;
+    }
+    // High nibble first; one fetch serves both nibbles of a byte.
+    if (!(ch.address & 1)) ch.byte = intf.opnb_external_read(opnb_access::adpcm_a, ch.address >> 1);
+    uint32_t nibble = (ch.address & 1) ? ch.byte & 15u : ch.byte >> 4u;
+    ch.address++;
+    int32_t step = t.adpcm_a_step[ch.step];
+    int32_t diff = ((2 * static_cast<int32_t>(nibble & 7) + 1) * step) >> 3;
+    ch.value = wrap12(ch.value + ((nibble & 8) ? -diff : diff));
+    ch.step += t.adpcm_a_index[nibble & 7];
+    ch.step = ch.step < 0 ? 0 : ch.step > 48 ? 48 : ch.step;
+    update_output(c);
   }
-  left += sum_left_;
-  right += sum_right_;
   return ended;
 }

@@ -33,13 +33,18 @@ class opnb_adpcm_b {
   void reset();
   void write(uint32_t reg, uint8_t data);  // 0x10-0x1B
   // One output sample added to the two sides; returns true when the end of
-  // the sample was reached without repeat.
+  // the sample was reached without repeat. Stopped, the output holds the
+  // last interpolated value.
   bool generate(opnb_interface& intf, int32_t& left, int32_t& right);
 
   bool playing() const { return playing_; }
+  // The output for the decoder's current state, added to the two sides;
+  // it holds while stopped.
+  void output(int32_t& left, int32_t& right) const;
 
  private:
   int32_t decode(uint32_t nibble);
+  void restart();  // a fresh decoder at the start address
 
   opnb_adpcm_b_regs regs_;
   bool playing_ = false;

@@ -39,7 +39,8 @@ void opnb_chip::reset_state() {
   flag_mask_ = 0;
   adpcm_b_flag_clear_pending_ = false;
   csm_key_pending_ = 0;
-  nibble_phase_ = 0;
+  quiet_ = false;
+  quiet_samples_ = 0;
   fm_.reset();
   ssg_.reset();
   adpcm_a_.reset();
@@ -66,6 +67,7 @@ uint32_t opnb_chip::timer_duration(uint32_t timer) const {
 }
 
 void opnb_chip::write(uint32_t offset, uint8_t data) {
+  wake();
   switch (offset & 3) {
     case 0:
       address_ = data;
@@ -119,6 +121,7 @@ void opnb_chip::write_part_b(uint8_t reg, uint8_t data) {
 }
 
 void opnb_chip::engine_mode_write(uint8_t data) {
+  wake();
   uint8_t old = mode_;
   mode_ = data;
   fm_.set_mode(data);
@@ -136,6 +139,7 @@ void opnb_chip::engine_timer_expired(uint32_t timer) {
   if (timer > 1) return;
   if (mode_flag_enable(mode_, timer)) timer_status_ |= static_cast<uint8_t>(1u << timer);
   if (timer == 0 && mode_csm(mode_)) {
+    wake();
     fm_.csm_key(true);
     csm_key_pending_ = 1;
   }
@@ -168,18 +172,16 @@ uint8_t opnb_chip::read(uint32_t offset) {
   }
 }
 
-void opnb_chip::generate(opnb_output* out, uint32_t count) {
+void opnb_chip::generate_awake(opnb_output* out, uint32_t count) {
+  wake();  // a long quiet stretch: the blocks catch up, then run
   for (uint32_t n = 0; n < count; n++) {
     if (adpcm_b_flag_clear_pending_) {
       end_flags_ &= static_cast<uint8_t>(~adpcm_b_flag);
       adpcm_b_flag_clear_pending_ = false;
     }
     int32_t left, right;
-    fm_.generate(fm_channel_mask, left, right);
-    left >>= 1;  // 14-bit operators reach the output at half scale
-    right >>= 1;
-    bool decode = nibble_phase_ == 0;
-    if (++nibble_phase_ == opnb_adpcm_a::samples_per_nibble) nibble_phase_ = 0;
+    // ADPCM-A decodes on the FM envelope's tick samples.
+    bool decode = fm_.generate(fm_channel_mask, left, right);
     end_flags_ |= static_cast<uint8_t>(adpcm_a_.generate(intf_, decode, left, right));
     if (adpcm_b_.generate(intf_, left, right)) end_flags_ |= adpcm_b_flag;
     out[n].data[0] = opnb_clamp16(left);
@@ -189,5 +191,35 @@ void opnb_chip::generate(opnb_output* out, uint32_t count) {
       fm_.csm_key(false);
       csm_key_pending_ = 0;
     }
+    // Gone quiet: the rest of the call is the held output.
+    if (fm_.quiet(fm_channel_mask) && check_quiet()) {
+      generate(out + n + 1, count - n - 1);
+      return;
+    }
   }
+}
+
+// Quiet: no FM channel sounding or about to be keyed, no ADPCM playing or
+// about to fall silent, the SSG steady, nothing pending. The output then
+// holds until the next write, which ends the quiet stretch.
+bool opnb_chip::check_quiet() {
+  if (!fm_.quiet(fm_channel_mask) || !adpcm_a_.quiet() || adpcm_b_.playing() || !ssg_.quiet() ||
+      adpcm_b_flag_clear_pending_ || csm_key_pending_)
+    return false;
+  int32_t left = adpcm_a_.sum_left(), right = adpcm_a_.sum_right();
+  adpcm_b_.output(left, right);
+  quiet_out_.data[0] = opnb_clamp16(left);
+  quiet_out_.data[1] = opnb_clamp16(right);
+  quiet_out_.data[2] = ssg_.quiet_output();
+  quiet_ = true;
+  return true;
+}
+
+// Ends a quiet stretch (or the counting gets long): the blocks catch up.
+void opnb_chip::wake() {
+  if (!quiet_) return;
+  fm_.skip(quiet_samples_);
+  ssg_.skip(quiet_samples_);
+  quiet_samples_ = 0;
+  quiet_ = false;
 }

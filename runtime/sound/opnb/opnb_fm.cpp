@@ -1,5 +1,9 @@
 // opnb FM engine: register decoding, envelope generators, LFO and the eight
 // operator algorithms.
+//
+// Within one sample: the key bits are taken, the LFO steps, then for each
+// operator the SSG-EG check, the envelope tick (every third sample), the
+// phase increment, and the outputs, which use the phase after it.
 #include "sound/opnb/opnb_fm.h"
 
 #include "sound/opnb/opnb_tables.h"
@@ -8,8 +12,11 @@ namespace {
 
 constexpr uint32_t max_att = 0x3FF;
 constexpr uint32_t ssg_floor_att = 0x200;  // where an SSG-EG sweep ends
+constexpr uint32_t quiet_att = 0x380;      // above it an operator outputs nothing
 constexpr uint32_t phase_mask = 0xFFFFF;   // 20-bit phase counter
 constexpr uint32_t phase_shift = 12;       // kept in the top bits of 32, so that it wraps by itself
+constexpr uint32_t latch_pending = 0x100;
+constexpr uint32_t no_pm = 0x100;          // channel key: unmodulated increments
 
 // Register order of the operators (0x30, 0x34, 0x38, 0x3C) is S1, S3, S2, S4.
 constexpr uint32_t op_from_register[4] = {0, 2, 1, 3};
@@ -22,8 +29,10 @@ uint32_t keycode(uint32_t fnum, uint32_t block) {
   return block << 2 | f11 << 1 | n3;
 }
 
-uint32_t phase_increment(const opnb_table_set& t, const opnb_fm_operator& op, uint32_t fnum) {
-  uint32_t base = (fnum << op.block) >> 1;
+// `fnum2` is twice the F-number, plus or minus the phase modulation offset,
+// on 12 bits.
+uint32_t phase_increment(const opnb_table_set& t, const opnb_fm_operator& op, uint32_t fnum2) {
+  uint32_t base = (fnum2 << op.block) >> 2;
   uint32_t dt = op.regs.detune();
   uint32_t d = t.detune[op.keycode][dt & 3];
   base = ((dt & 4) ? base - d : base + d) & 0x1FFFF;
@@ -31,40 +40,54 @@ uint32_t phase_increment(const opnb_table_set& t, const opnb_fm_operator& op, ui
   return ((mul ? base * mul : base >> 1) & phase_mask) << phase_shift;
 }
 
-// Attenuation the envelope shows, before the total level.
-uint32_t shown_att(const opnb_fm_operator& op) {
-  if (op.regs.ssg_on() && op.state != opnb_eg_release && (op.ssg_inverted != op.regs.ssg_attack()))
-    return (ssg_floor_att - op.att) & max_att;
-  return op.att;
+// Envelope plus total level as the operator hears it, x 4: the operator
+// adds it to a sine log in 4.8 fixed point. Nothing is heard from an
+// operator counted down past the quiet level, whatever else applies.
+void refresh_env_out(opnb_fm_operator& op) {
+  if (op.att > quiet_att) {
+    op.env_out = max_att << 2;
+    return;
+  }
+  uint32_t e = (op.ssg_inverted ? (ssg_floor_att - op.att) & max_att : op.att) + op.tl_att;
+  op.env_out = (e > max_att ? max_att : e) << 2;
 }
 
-// Kept x 4: the operator adds it to a sine log in 4.8 fixed point.
-void refresh_env_out(opnb_fm_operator& op) {
-  uint32_t e = shown_att(op) + op.tl_att;
-  op.env_out = (e > max_att ? max_att : e) << 2;
+// SSG-EG, checked on every sample once the envelope reaches the end of a
+// sweep (0x200): hold, or start the sweep again (upside down when
+// alternating, from phase 0 when not); a released note ends silent.
+void ssg_check(opnb_fm_operator& op) {
+  if (op.att < ssg_floor_att) return;
+  if (op.regs.ssg_hold()) {
+    op.ssg_inverted = op.regs.ssg_alternate() != op.regs.ssg_attack();
+    if (op.state != opnb_eg_attack) op.att = op.ssg_inverted ? ssg_floor_att : max_att;
+  } else {
+    if (op.regs.ssg_alternate())
+      op.ssg_inverted = !op.ssg_inverted;
+    else
+      op.phase = 0;
+    if (op.state == opnb_eg_decay || op.state == opnb_eg_sustain) {
+      op.state = opnb_eg_attack;
+      if (op.rate[opnb_eg_attack] >= 62) op.att = 0;
+    }
+  }
+  if (op.state == opnb_eg_release) op.att = max_att;
+  refresh_env_out(op);
+}
+
+bool channel_idle(const opnb_fm_channel& ch) {
+  for (const opnb_fm_operator& op : ch.op)
+    if (op.state != opnb_eg_release || op.att != max_att) return false;
+  return true;
 }
 
 }  // namespace
 
-void opnb_fm::reset() {
-  for (auto& c : ch_) c = opnb_fm_channel{};
-  for (auto& c : ch_)
-    for (auto& op : c.op) refresh_env_out(op);
-  fnum_latch_[0] = fnum_latch_[1] = 0;
-  fnum3_latch_[0] = fnum3_latch_[1] = 0;
-  for (auto& f : ch3_fnum_) f = 0;
-  for (auto& k : key_bits_) k = 0;
-  csm_bits_ = 0;
-  mode_ = 0;
-  lfo_reg_ = 0;
-  lfo_counter_ = lfo_sub_ = 0;
-  eg_divider_ = eg_counter_ = 0;
-}
+void opnb_fm::reset() { *this = opnb_fm{}; }
 
 void opnb_fm::update_operator(opnb_fm_operator& op) {
   const opnb_table_set& t = *t_;
   op.keycode = keycode(op.fnum, op.block);
-  op.phase_inc = phase_increment(t, op, op.fnum);
+  op.phase_inc = phase_increment(t, op, op.fnum << 1);
   uint32_t ksr = op.keycode >> (3 - op.regs.key_scale());
   auto rate = [ksr](uint32_t r) -> uint8_t {
     if (r == 0) return 0;
@@ -95,7 +118,7 @@ void opnb_fm::update_frequency(opnb_fm_channel& ch, uint32_t slot) {
     }
     update_operator(op);
   }
-  ch.pm_step = ~0u;
+  ch.pm_group = ~0u;
 }
 
 void opnb_fm::write(uint32_t part, uint32_t reg, uint8_t data) {
@@ -115,43 +138,84 @@ void opnb_fm::write(uint32_t part, uint32_t reg, uint8_t data) {
       case 0x90: op.regs.ssg_eg = data; break;
     }
     update_operator(op);
-    ch.pm_step = ~0u;
+    ch.pm_group = ~0u;
+    ch.ssg_ops = false;
+    for (const opnb_fm_operator& o : ch.op) ch.ssg_ops |= o.regs.ssg_on();
     return;
   }
   switch (reg & 0xFC) {
     case 0xA0:
+      // A low byte takes the pending high byte with it, to its own channel;
+      // without one it is ignored.
+      if (!(fnum_latch_[part] & latch_pending)) break;
       ch.fnum = (fnum_latch_[part] & 7u) << 8 | data;
       ch.block = fnum_latch_[part] >> 3 & 7;
+      fnum_latch_[part] = 0;
       update_frequency(ch, slot);
       break;
     case 0xA4:
-      fnum_latch_[part] = data;
+      fnum_latch_[part] = latch_pending | data;
       break;
     case 0xA8:
       // Channel 3 special frequencies live in part A only: 0xA8 is S3,
       // 0xA9 S1, 0xAA S2.
-      if (part == 0) {
+      if (part == 0 && (fnum3_latch_[0] & latch_pending)) {
         static const uint32_t op_of[3] = {2, 0, 1};
         ch3_fnum_[op_of[slot_in_part]] = static_cast<uint16_t>((fnum3_latch_[0] & 0x3Fu) << 8 | data);
+        fnum3_latch_[0] = 0;
         update_frequency(ch_[2], 2);
       }
       break;
     case 0xAC:
-      fnum3_latch_[part] = data;
+      fnum3_latch_[part] = latch_pending | data;
       break;
     case 0xB0:
       ch.regs.fb_alg = data;
       break;
     case 0xB4:
       ch.regs.pan_ams_pms = data;
-      ch.pm_step = ~0u;
+      ch.pm_group = ~0u;
       break;
   }
 }
 
 void opnb_fm::write_lfo(uint8_t data) {
+  catch_up();  // a new rate takes over the sub-count as it stands
   lfo_reg_ = data;
-  if (!(data & 8)) lfo_counter_ = lfo_sub_ = 0;
+}
+
+// Runs the counters over the samples skipped while quiet, as the samples
+// would have: the envelope's tick count, and the LFO (held at 0 while off;
+// on, it comes back to the same state every 128 steps).
+void opnb_fm::catch_up() {
+  uint32_t n = skipped_;
+  if (!n) return;
+  skipped_ = 0;
+  uint32_t ticks_and_rest = eg_divider_ + n;
+  eg_counter_ += ticks_and_rest / 3;
+  eg_divider_ = ticks_and_rest % 3;
+  if (!(lfo_reg_ & 8)) {
+    lfo_step_ = lfo_sub_ = 0;
+    return;
+  }
+  uint32_t due = t_->lfo_period[lfo_reg_ & 7] + 1;
+  bool cycled = false;
+  while (n) {
+    if (lfo_sub_ >= due) {
+      lfo_step_ = (lfo_step_ + 1) & 127;
+      lfo_sub_ = 2;
+      n--;
+      if (!cycled) {
+        n %= 128 * (due - 1);  // from a step on, 128 steps bring it back
+        cycled = true;
+      }
+      continue;
+    }
+    uint32_t k = due - lfo_sub_;  // samples that only count
+    k = k < n ? k : n;
+    lfo_sub_ += k;
+    n -= k;
+  }
 }
 
 void opnb_fm::set_mode(uint8_t data) {
@@ -161,18 +225,14 @@ void opnb_fm::set_mode(uint8_t data) {
 }
 
 void opnb_fm::key_operator(opnb_fm_operator& op, bool on) {
-  if (on == op.key) return;
   op.key = on;
   if (on) {
     op.phase = 0;
-    op.ssg_inverted = false;
+    op.ssg_inverted = op.regs.ssg_on() && op.regs.ssg_attack();
     op.state = opnb_eg_attack;
-    if (op.rate[opnb_eg_attack] >= 62) {
-      op.att = 0;
-      op.state = opnb_eg_decay;
-    }
+    if (op.rate[opnb_eg_attack] >= 62) op.att = 0;
   } else {
-    op.att = shown_att(op);
+    if (op.ssg_inverted) op.att = (ssg_floor_att - op.att) & max_att;
     op.ssg_inverted = false;
     op.state = opnb_eg_release;
   }
@@ -182,187 +242,206 @@ void opnb_fm::key_operator(opnb_fm_operator& op, bool on) {
 void opnb_fm::write_key(uint8_t data) {
   uint32_t s = data & 3;
   if (s == 3) return;
-  uint32_t slot = s + ((data & 4) ? 3 : 0);
-  key_bits_[slot] = data >> 4;
-  uint32_t bits = key_bits_[slot] | (slot == 2 ? csm_bits_ : 0);
-  for (uint32_t i = 0; i < 4; i++) key_operator(ch_[slot].op[i], (bits >> i & 1) != 0);
+  key_bits_[s + ((data & 4) ? 3 : 0)] = data >> 4;
+  keys_written_ = true;
 }
 
 void opnb_fm::csm_key(bool on) {
   csm_bits_ = on ? 0xF : 0;
-  uint32_t bits = key_bits_[2] | csm_bits_;
-  for (uint32_t i = 0; i < 4; i++) key_operator(ch_[2].op[i], (bits >> i & 1) != 0);
+  keys_written_ = true;
 }
 
-void opnb_fm::clock_envelopes(uint32_t mask) {
-  const opnb_table_set& t = *t_;
-  eg_counter_++;
+// Only a change of a channel's key bits since the previous sample acts.
+void opnb_fm::apply_keys() {
+  keys_written_ = false;
   for (uint32_t s = 0; s < channel_slots; s++) {
-    if (!(mask >> s & 1)) continue;
-    for (opnb_fm_operator& op : ch_[s].op) {
-      if (op.state == opnb_eg_release && op.att >= max_att) continue;
-      bool ssg = op.regs.ssg_on();
-      if (ssg && op.state != opnb_eg_release && op.att >= ssg_floor_att) {
-        // End of an SSG-EG sweep: hold, or start again (inverted when
-        // alternating).
-        if (op.regs.ssg_hold()) {
-          op.ssg_inverted = op.regs.ssg_alternate();
-          op.att = (op.ssg_inverted != op.regs.ssg_attack()) ? ssg_floor_att : max_att;
-          refresh_env_out(op);
-          continue;
-        }
-        if (op.regs.ssg_alternate())
-          op.ssg_inverted = !op.ssg_inverted;
-        else
-          op.phase = 0;
-        op.att = ssg_floor_att;
-        op.state = opnb_eg_attack;
+    uint32_t bits = key_bits_[s] | (s == 2 ? csm_bits_ : 0);
+    uint32_t changed = bits ^ keyed_[s];
+    if (!changed) continue;
+    keyed_[s] = static_cast<uint8_t>(bits);
+    ch_[s].idle = false;
+    for (uint32_t i = 0; i < 4; i++)
+      if (changed >> i & 1) key_operator(ch_[s].op[i], (bits >> i & 1) != 0);
+    busy_ |= 1u << s;
+  }
+}
+
+// The LFO's 7-bit step: held at 0 while off; on, a step is due on the first
+// sample that starts with the sub-count past the rate's period.
+void opnb_fm::clock_lfo() {
+  if (!(lfo_reg_ & 8)) {
+    lfo_step_ = lfo_sub_ = 0;
+    return;
+  }
+  if (lfo_sub_ >= t_->lfo_period[lfo_reg_ & 7] + 1) {
+    lfo_step_ = (lfo_step_ + 1) & 127;
+    lfo_sub_ = 2;
+  } else {
+    lfo_sub_++;
+  }
+}
+
+// One envelope tick: the phase moves on from a finished attack and a reached
+// sustain level first, then the rate of the phase it is in applies if due
+// (`slowest_due`: the lowest rate this tick serves).
+// Inlined (as is run_channel): they run for every busy channel of every
+// sample, and a call costs them a good part of their work.
+[[gnu::always_inline]] inline void opnb_fm::tick_envelope(opnb_fm_operator& op, uint32_t slowest_due) {
+  if (op.state == opnb_eg_attack && op.att == 0) op.state = opnb_eg_decay;
+  if (op.state == opnb_eg_decay && op.att >= op.sl_att) op.state = opnb_eg_sustain;
+  uint32_t r = op.rate[op.state];
+  if (r < slowest_due) return;
+  const opnb_table_set& t = *t_;
+  uint32_t inc = t.eg_inc[r][eg_counter_ >> t.eg_shift[r] & 7];
+  if (!inc) return;
+  if (op.state == opnb_eg_attack) {
+    // A rate of 62 or more completes an attack only at a key-on or an
+    // SSG-EG restart; reached during one, it holds the attenuation.
+    if (r >= 62) return;
+    op.att -= ((op.att + 1) * inc + 15) >> 4;
+  } else if (op.regs.ssg_on()) {
+    if (op.att < ssg_floor_att) op.att += 4 * inc;
+  } else {
+    op.att += inc;
+    if (op.att > max_att) op.att = max_att;
+  }
+  refresh_env_out(op);
+}
+
+// One sample of a channel; false when it is idle (nothing computed).
+[[gnu::always_inline]] inline bool opnb_fm::run_channel(opnb_fm_channel& ch, bool tick, int32_t& out) {
+  const opnb_table_set& t = *t_;
+  // Only a key-on wakes an idle channel, so looking on ticks is enough.
+  if (tick) ch.idle = channel_idle(ch);
+  if (ch.idle) return false;
+  opnb_fm_operator* op = ch.op;
+  // Between envelope ticks only SSG-EG has work to do.
+  if (tick) {
+    for (uint32_t i = 0; i < 4; i++) {
+      if (op[i].regs.ssg_on()) ssg_check(op[i]);
+      tick_envelope(op[i], eg_slowest_due_);
+    }
+  } else if (ch.ssg_ops) {
+    for (uint32_t i = 0; i < 4; i++)
+      if (op[i].regs.ssg_on()) ssg_check(op[i]);
+  }
+
+  uint32_t am = am_[ch.regs.ams()];
+  uint32_t pms = (lfo_reg_ & 8) ? ch.regs.pms() : 0;
+  uint32_t pm_key = pms ? lfo_step_ >> 2 : no_pm;
+  if (ch.pm_group != pm_key) {
+    // The increments change only with the LFO group or the registers.
+    ch.pm_group = pm_key;
+    for (uint32_t i = 0; i < 4; i++) {
+      if (pm_key == no_pm) {
+        op[i].pm_inc = op[i].phase_inc;
+        continue;
       }
-      uint32_t r = op.rate[op.state];
-      uint32_t shift = t.eg_shift[r];
-      if (eg_counter_ & ((1u << shift) - 1)) continue;
-      uint32_t inc = t.eg_inc[r][eg_counter_ >> shift & 7];
-      if (op.state == opnb_eg_attack) {
-        if (r >= 62) {
-          op.att = 0;
-        } else if (inc) {
-          int32_t a = static_cast<int32_t>(op.att);
-          a += (~a * static_cast<int32_t>(inc)) >> 4;
-          op.att = a < 0 ? 0 : static_cast<uint32_t>(a);
-        }
-        if (op.att == 0) op.state = opnb_eg_decay;
-      } else {
-        if (ssg) {
-          if (op.att < ssg_floor_att) op.att += 4 * inc;
-        } else {
-          op.att += inc;
-        }
-        if (op.att > max_att) op.att = max_att;
-        if (op.state == opnb_eg_decay && op.att >= op.sl_att) op.state = opnb_eg_sustain;
-      }
-      refresh_env_out(op);
+      uint32_t g = pm_key;
+      uint32_t m = (g & 8) ? 7 - (g & 7) : (g & 7);
+      uint32_t off = t.pm_offset[pms][m][op[i].fnum >> 4];
+      uint32_t f2 = (g & 16) ? (op[i].fnum << 1) - off : (op[i].fnum << 1) + off;
+      op[i].pm_inc = phase_increment(t, op[i], f2 & 0xFFF);
     }
   }
-}
 
-void opnb_fm::clock_lfo() {
-  if (!(lfo_reg_ & 8)) return;
-  if (++lfo_sub_ >= t_->lfo_period[lfo_reg_ & 7]) {
-    lfo_sub_ = 0;
-    lfo_counter_ = (lfo_counter_ + 1) & 127;
+  // Each operator is computed once per sample, with the phase after this
+  // sample's increment. Envelope plus LFO needs no clamp: from 13 octaves
+  // of attenuation the shift leaves nothing, and the sum stays far below
+  // 32 octaves.
+  auto calc = [&](uint32_t i, int32_t mod) -> int32_t {
+    uint32_t env = op[i].env_out + (am & op[i].am_mask);
+    uint32_t phase = op[i].phase += op[i].pm_inc;
+    uint32_t idx = ((phase >> (phase_shift + 10)) + static_cast<uint32_t>(mod)) & 0x3FF;
+    uint32_t a = t.sin_log[idx] + env;
+    int32_t mag = t.exp_value[a & 0xFF] >> (a >> 8);
+    int32_t neg = -static_cast<int32_t>(idx >> 9);  // the negative half wave: 0 or -1
+    return (mag ^ neg) - neg;
+  };
+  // Each carrier reaches the sum halved, rounded down.
+  auto carrier = [](int32_t v) { return v >> 1; };
+
+  uint32_t fb = ch.regs.feedback();
+  int32_t fb_mod = fb ? (ch.fb_out[0] + ch.fb_out[1]) >> (10 - fb) : 0;
+  int32_t o1 = calc(0, fb_mod);
+  ch.fb_out[1] = ch.fb_out[0];
+  ch.fb_out[0] = o1;
+  int32_t o2, o3;
+  switch (ch.regs.algorithm()) {
+    case 0:
+      o2 = calc(1, o1 >> 1);
+      o3 = calc(2, o2 >> 1);
+      out = carrier(calc(3, o3 >> 1));
+      break;
+    case 1:
+      o2 = calc(1, 0);
+      o3 = calc(2, (o1 + o2) >> 1);
+      out = carrier(calc(3, o3 >> 1));
+      break;
+    case 2:
+      o2 = calc(1, 0);
+      o3 = calc(2, o2 >> 1);
+      out = carrier(calc(3, (o1 + o3) >> 1));
+      break;
+    case 3:
+      o2 = calc(1, o1 >> 1);
+      o3 = calc(2, 0);
+      out = carrier(calc(3, (o2 + o3) >> 1));
+      break;
+    case 4:
+      o2 = calc(1, o1 >> 1);
+      o3 = calc(2, 0);
+      out = carrier(o2) + carrier(calc(3, o3 >> 1));
+      break;
+    case 5:
+      out = carrier(calc(1, o1 >> 1)) + carrier(calc(2, o1 >> 1)) + carrier(calc(3, o1 >> 1));
+      break;
+    case 6:
+      out = carrier(calc(1, o1 >> 1)) + carrier(calc(2, 0)) + carrier(calc(3, 0));
+      break;
+    default:
+      out = carrier(o1) + carrier(calc(1, 0)) + carrier(calc(2, 0)) + carrier(calc(3, 0));
+      break;
   }
+  return true;
 }
 
-void opnb_fm::generate(uint32_t mask, int32_t& left, int32_t& right) {
-  const opnb_table_set& t = *t_;
+bool opnb_fm::generate(uint32_t mask, int32_t& left, int32_t& right) {
+  catch_up();
+  if (keys_written_) apply_keys();
   clock_lfo();
-  if (eg_divider_ == 0) clock_envelopes(mask);
-  if (++eg_divider_ == 3) eg_divider_ = 0;
-
-  // LFO outputs: a 0..126 triangle for amplitude, a signed 8-level
-  // quarter-wave step for phase.
-  uint32_t c = lfo_counter_;
-  uint32_t am_wave = c < 64 ? c * 2 : (127 - c) * 2;
-  uint32_t pm_step = c >> 2;
-  uint32_t pm_level = (pm_step & 8) ? 7 - (pm_step & 7) : (pm_step & 7);
-  bool pm_negative = (pm_step & 16) != 0;
-  bool lfo_on = (lfo_reg_ & 8) != 0;
+  bool tick = eg_divider_ == 2;
+  eg_divider_ = tick ? 0 : eg_divider_ + 1;
+  if (tick) {
+    // Rate r < 44 acts on ticks that are multiples of 2^(11 - r/4).
+    eg_counter_++;
+    uint32_t zeros = static_cast<uint32_t>(__builtin_ctz(eg_counter_ | 1u << 11));
+    eg_slowest_due_ = 4 * (11 - zeros);
+  }
+  // LFO: a triangle for amplitude that starts at its maximum and falls
+  // first (AMS 1: a quarter, 2: itself, 3: doubled), in attenuation x 4.
+  uint32_t a = lfo_step_ < 64 ? 63 - lfo_step_ : lfo_step_ - 64;
+  am_[1] = (a >> 2) << 2;
+  am_[2] = a << 2;
+  am_[3] = a << 3;
 
   int32_t sum_l = 0, sum_r = 0;
-  for (uint32_t s = 0; s < channel_slots; s++) {
-    if (!(mask >> s & 1)) continue;
+  for (uint32_t busy = busy_ & mask; busy; busy &= busy - 1) {
+    uint32_t s = static_cast<uint32_t>(__builtin_ctz(busy));
     opnb_fm_channel& ch = ch_[s];
-    opnb_fm_operator* op = ch.op;
-    constexpr uint32_t silent = max_att << 2;
-    if (op[0].env_out >= silent && op[1].env_out >= silent && op[2].env_out >= silent &&
-        op[3].env_out >= silent && op[0].state == opnb_eg_release && op[1].state == opnb_eg_release &&
-        op[2].state == opnb_eg_release && op[3].state == opnb_eg_release)
-      continue;  // silent to the last bit; keyed operators restart their phase anyway
-
-    static const uint32_t am_shift[4] = {31, 3, 1, 0};
-    uint32_t am = ch.regs.ams() ? (am_wave >> am_shift[ch.regs.ams()]) << 2 : 0;
-    uint32_t pms = lfo_on ? ch.regs.pms() : 0;
-    uint32_t pm_key = (pms && pm_level) ? pm_step : 0x100;  // 0x100: unmodulated
-    if (ch.pm_step != pm_key) {
-      // The increments change only with the LFO step or the registers.
-      ch.pm_step = pm_key;
-      for (uint32_t i = 0; i < 4; i++) {
-        if (pm_key == 0x100) {
-          op[i].pm_inc = op[i].phase_inc;
-          continue;
-        }
-        uint32_t off = ((op[i].fnum & 0x7F0) * t.pm_scale[pms][pm_level]) >> 16;
-        uint32_t f = pm_negative ? op[i].fnum - off : op[i].fnum + off;
-        op[i].pm_inc = phase_increment(t, op[i], f & 0xFFF);
-      }
-    }
-    // Envelope plus LFO needs no clamp: from 13 octaves of attenuation the
-    // shift leaves nothing, and the sum stays far below 32 octaves.
-    auto calc = [&](uint32_t i, int32_t mod) -> int32_t {
-      uint32_t env = op[i].env_out + (am & op[i].am_mask);
-      uint32_t idx = ((op[i].phase >> (phase_shift + 10)) + static_cast<uint32_t>(mod)) & 0x3FF;
-      op[i].phase += op[i].pm_inc;
-      uint32_t a = t.sin_log[idx] + env;
-      int32_t mag = t.exp_value[a & 0xFF] >> (a >> 8);
-      int32_t neg = -static_cast<int32_t>(idx >> 9);  // the negative half wave: 0 or -1
-      return (mag ^ neg) - neg;
-    };
-
-    uint32_t fb = ch.regs.feedback();
-    int32_t fb_mod = fb ? (ch.fb_out[0] + ch.fb_out[1]) >> (10 - fb) : 0;
-    int32_t o1 = calc(0, fb_mod);
-    ch.fb_out[1] = ch.fb_out[0];
-    ch.fb_out[0] = o1;
-    int32_t o2, o3, o4, out;
-    switch (ch.regs.algorithm()) {
-      case 0:
-        o2 = calc(1, o1 >> 1);
-        o3 = calc(2, o2 >> 1);
-        out = calc(3, o3 >> 1);
-        break;
-      case 1:
-        o2 = calc(1, 0);
-        o3 = calc(2, (o1 + o2) >> 1);
-        out = calc(3, o3 >> 1);
-        break;
-      case 2:
-        o2 = calc(1, 0);
-        o3 = calc(2, o2 >> 1);
-        out = calc(3, (o1 + o3) >> 1);
-        break;
-      case 3:
-        o2 = calc(1, o1 >> 1);
-        o3 = calc(2, 0);
-        out = calc(3, (o2 + o3) >> 1);
-        break;
-      case 4:
-        o2 = calc(1, o1 >> 1);
-        o3 = calc(2, 0);
-        o4 = calc(3, o3 >> 1);
-        out = o2 + o4;
-        break;
-      case 5:
-        o2 = calc(1, o1 >> 1);
-        o3 = calc(2, o1 >> 1);
-        o4 = calc(3, o1 >> 1);
-        out = o2 + o3 + o4;
-        break;
-      case 6:
-        o2 = calc(1, o1 >> 1);
-        o3 = calc(2, 0);
-        o4 = calc(3, 0);
-        out = o2 + o3 + o4;
-        break;
-      default:
-        o2 = calc(1, 0);
-        o3 = calc(2, 0);
-        o4 = calc(3, 0);
-        out = o1 + o2 + o3 + o4;
-        break;
+    int32_t out;
+    if (!run_channel(ch, tick, out)) {
+      // Released to silence: S1 outputs 0 from now on, which the feedback
+      // history takes in; once it is empty the channel costs nothing.
+      ch.fb_out[1] = ch.fb_out[0];
+      ch.fb_out[0] = 0;
+      if (!ch.fb_out[1]) busy_ &= ~(1u << s);
+      continue;
     }
     if (ch.regs.left()) sum_l += out;
     if (ch.regs.right()) sum_r += out;
   }
   left = sum_l;
   right = sum_r;
+  return tick;
 }

@@ -43,7 +43,8 @@ struct opnb_fm_op_regs {
 
 // Channel registers, one byte per channel slot of a part:
 //
-//   0xA0-0xA2  xxxxxxxx  F-number bits 0-7; takes the latched high byte
+//   0xA0-0xA2  xxxxxxxx  F-number bits 0-7; takes the pending high byte
+//                        to this channel (ignored when none is pending)
 //   0xA4-0xA6  --xxx---  block (octave)        } written to a latch shared
 //              -----xxx  F-number bits 8-10    } by the three channels
 //   0xA8-0xAA  channel 3 special mode: F-number low of S3, S1, S2
@@ -74,16 +75,16 @@ struct opnb_fm_operator {
   uint32_t fnum = 0, block = 0, keycode = 0;
   uint32_t phase = 0;      // the 20-bit phase in the top bits; the top 10 index the sine
   uint32_t phase_inc = 0;  // without phase modulation, in the same units
-  uint32_t att = 0x3FF;    // envelope attenuation, 10 bits, 0.09375 dB steps
+  uint32_t att = 0x3FF;    // envelope attenuation as counted, 10 bits, 0.09375 dB steps
   uint8_t state = opnb_eg_release;
   uint8_t rate[4] = {};    // effective rate (0-63) of each envelope state
   uint32_t sl_att = 0;     // sustain level as an attenuation
   uint32_t tl_att = 0;     // total level as an attenuation
-  uint32_t env_out = 0x3FF << 2;  // shown envelope plus total level, before the LFO, x 4
+  uint32_t env_out = 0x3FF << 2;  // heard envelope plus total level, before the LFO, x 4
   uint32_t am_mask = 0;      // all ones when amplitude modulation is on
   uint32_t pm_inc = 0;       // phase increment under the LFO's current step (or none)
   bool key = false;
-  bool ssg_inverted = false;
+  bool ssg_inverted = false;  // SSG-EG: the envelope is heard upside down
 };
 
 struct opnb_fm_channel {
@@ -91,7 +92,9 @@ struct opnb_fm_channel {
   opnb_fm_operator op[4];  // S1, S2, S3, S4
   uint32_t fnum = 0, block = 0;  // from 0xA0/0xA4
   int32_t fb_out[2] = {};        // S1's last two outputs, for feedback
-  uint32_t pm_step = ~0u;        // LFO step the operators' pm_inc were made for (0x100 none)
+  uint32_t pm_group = ~0u;       // LFO group the operators' pm_inc were made for (0x100 none)
+  bool ssg_ops = false;          // an operator has SSG-EG on
+  bool idle = true;              // every operator released to silence (as of the last tick)
 };
 
 class opnb_fm {
@@ -104,16 +107,24 @@ class opnb_fm {
   // Register 0x22: ----x--- LFO on, -----xxx LFO rate.
   void write_lfo(uint8_t data);
   // Register 0x28: xxxx---- key of S4 S3 S2 S1, -----xxx channel slot
-  // (0-2 part A, 4-6 part B).
+  // (0-2 part A, 4-6 part B). Taken at the start of the next sample.
   void write_key(uint8_t data);
   // Register 0x27 bits 6-7: 0 normal, otherwise channel 3 special mode.
   void set_mode(uint8_t data);
   // CSM: timer A keys all of channel 3's operators on, then off.
   void csm_key(bool on);
 
-  // One FM sample: the carrier sums (14-bit operator outputs) of the
-  // channels under `mask`, per side.
-  void generate(uint32_t mask, int32_t& left, int32_t& right);
+  // One FM sample: the carrier sums (each carrier's 14-bit output halved)
+  // of the channels under `mask`, per side. True on the envelope's tick
+  // samples (2, 5, 8, ... from reset).
+  bool generate(uint32_t mask, int32_t& left, int32_t& right);
+
+  // Silent to the last bit: no channel under `mask` sounds or is about to
+  // be keyed. Such samples may be skipped: the envelope and LFO counters
+  // catch up when the engine next runs (their sum is exactly what running
+  // would give: an idle channel's output and state depend on neither).
+  bool quiet(uint32_t mask) const { return !(busy_ & mask) && !keys_written_; }
+  void skip(uint32_t samples) { skipped_ += samples; }
 
   const opnb_fm_channel& channel(uint32_t slot) const { return ch_[slot]; }
 
@@ -121,20 +132,33 @@ class opnb_fm {
   void update_frequency(opnb_fm_channel& ch, uint32_t slot);
   void update_operator(opnb_fm_operator& op);
   void key_operator(opnb_fm_operator& op, bool on);
-  void clock_envelopes(uint32_t mask);
+  void apply_keys();
   void clock_lfo();
+  void catch_up();
+  void tick_envelope(opnb_fm_operator& op, uint32_t slowest_due);
+  bool run_channel(opnb_fm_channel& ch, bool tick, int32_t& out);
 
   const opnb_table_set* t_ = &opnb_tables();
   opnb_fm_channel ch_[channel_slots];
-  uint8_t fnum_latch_[2] = {};   // 0xA4-0xA6, per part
-  uint8_t fnum3_latch_[2] = {};  // 0xAC-0xAE, per part
+  // Frequency high bytes wait in a latch until a low byte takes them: one
+  // latch for 0xA4-0xA6 and one for 0xAC-0xAE, per part (bit 8: pending).
+  uint32_t fnum_latch_[2] = {};
+  uint32_t fnum3_latch_[2] = {};
   uint16_t ch3_fnum_[3] = {};    // special mode: S1, S2, S3 (block << 11 | F-number)
-  uint8_t key_bits_[channel_slots] = {};  // from 0x28, plus CSM
+  uint8_t key_bits_[channel_slots] = {};  // from 0x28, as last written
+  uint8_t keyed_[channel_slots] = {};     // as the operators last took them (with CSM)
+  bool keys_written_ = false;             // key_bits_ or CSM changed since the last sample
   uint8_t csm_bits_ = 0;
   uint8_t mode_ = 0;
   uint8_t lfo_reg_ = 0;
-  uint32_t lfo_counter_ = 0;     // 7 bits
-  uint32_t lfo_sub_ = 0;         // samples within the current LFO step
-  uint32_t eg_divider_ = 0;      // the envelope runs every third sample
+  uint32_t lfo_step_ = 0;        // 7 bits
+  uint32_t lfo_sub_ = 0;         // samples counted towards the next step
+  uint32_t eg_divider_ = 0;      // the envelope ticks on every third sample (2, 5, 8, ...)
   uint32_t eg_counter_ = 0;      // envelope ticks since reset
+  uint32_t eg_slowest_due_ = 0;  // the lowest rate the current tick serves
+  uint32_t am_[4] = {};          // this sample's AM attenuation for each sensitivity, x 4
+  // Channels that may sound; the others are released to silence with their
+  // feedback history empty, and cost nothing until keyed again.
+  uint32_t busy_ = 0;
+  uint32_t skipped_ = 0;  // samples skipped while quiet, not yet counted
 };

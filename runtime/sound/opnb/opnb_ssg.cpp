@@ -24,9 +24,6 @@ uint32_t run_counter(uint32_t& count, uint32_t period, uint32_t ticks) {
 // A looping envelope (continue, no hold) comes back to the same step and
 // direction after two cycles.
 constexpr uint32_t env_loop_steps = 64;
-// Steady output is caught up at least this often, so that the lazy ticks
-// never overflow.
-constexpr uint32_t lazy_limit = 1u << 30;
 }  // namespace
 
 void opnb_ssg::reset() {
@@ -40,8 +37,8 @@ void opnb_ssg::write(uint32_t reg, uint8_t data) {
   reg &= 15;
   regs_.r[reg] = data;
   if (reg == 13) {
+    // A new shape starts at its first step; the period counter runs on.
     env_step_ = 0;
-    env_count_ = 0;
     env_attack_ = regs_.env_attack();
     env_holding_ = false;
     env_level_ = env_attack_ ? 0 : 31;
@@ -120,7 +117,11 @@ void opnb_ssg::advance(uint32_t ticks) {
     step_noise();
     changed = true;
   }
-  if (!env_holding_) {
+  // The envelope's period counter runs on while the envelope holds (and
+  // then may pass its period within `ticks`).
+  if (env_holding_) {
+    run_counter(env_count_, env_period_, ticks);
+  } else {
     env_count_ += ticks;
     if (env_count_ >= env_period_) {
       env_count_ = 0;
@@ -166,55 +167,51 @@ void opnb_ssg::catch_up() {
   uint32_t fires = run_counter(noise_count_, noise_period_, ticks) % noise_states;
   for (uint32_t i = 0; i < fires; i++) step_noise();
   changed |= fires != 0;
-  if (!env_holding_) {
-    fires = run_counter(env_count_, env_period_, ticks);
-    if (fires) {
-      if (fires > env_loop_steps && regs_.env_continue() && !regs_.env_hold())
-        fires = (fires - 1) % env_loop_steps + 1;
-      for (; fires && !env_holding_; fires--) step_envelope();
-      // A holding envelope stopped counting at the step that made it hold.
-      if (env_holding_) env_count_ = 0;
-      refresh_levels();
-      changed = false;
-    }
+  fires = run_counter(env_count_, env_period_, ticks);
+  if (fires && !env_holding_) {
+    if (fires > env_loop_steps && regs_.env_continue() && !regs_.env_hold())
+      fires = (fires - 1) % env_loop_steps + 1;
+    for (; fires && !env_holding_; fires--) step_envelope();
+    refresh_levels();
+    changed = false;
   }
   if (changed) level_ = level();
   next_event_ = 0;
 }
 
+// 4.5 ticks per sample, in half ticks: an even sample runs five ticks, the
+// first four weighing 2 and the fifth 1; the odd sample after it opens with
+// that fifth tick's level again (weight 1, as it was computed then) and runs
+// four more ticks weighing 2. Each tick advances the counters first and
+// then takes its level. Nine half ticks in all, so the output is two thirds
+// of their mean (the levels are the chip's amplitudes, 16,382 loudest).
 int32_t opnb_ssg::generate() {
-  // 4.5 ticks per sample: counted in half ticks, each full tick weighs 2
-  // and the tick split between two samples 1 in each, over 9 in all.
-  uint32_t ticks = half_tick_ ? 5 : 4;
-  if (steady_) {
-    // Every tick of this sample has the same level: 9 half ticks of it.
+  bool odd = half_tick_;
+  half_tick_ = !half_tick_;
+  uint32_t ticks = odd ? 4 : 5;
+  int32_t sum = odd ? half_level_ : 0;
+  if (steady_ || next_event_ > ticks) {
+    // Nothing fires during this sample: every tick has the current level.
     lazy_ticks_ += ticks;
-    half_tick_ = !half_tick_;
+    if (!steady_) next_event_ -= ticks;
     if (lazy_ticks_ >= lazy_limit) catch_up();
-    return level_;
-  }
-  if (next_event_ > ticks) {
-    // Nothing fires during this sample: its level is the current one.
-    lazy_ticks_ += ticks;
-    next_event_ -= ticks;
-    half_tick_ = !half_tick_;
-    return level_;
+    sum += level_ * (odd ? 8 : 9);
+    if (!odd) half_level_ = level_;
+    return sum * 2 / 27;
   }
   catch_up();
-  int32_t sum = 0;
-  if (half_tick_) {
-    sum += level_;
-    advance(1);
-  }
-  for (uint32_t whole = 4; whole;) {
+  // A run of ticks up to the next event: all but its last have the level
+  // from before, the last the level after.
+  for (uint32_t done = 0; done < ticks;) {
     uint32_t n = ticks_to_event();
-    n = n < whole ? n : whole;
-    sum += 2 * static_cast<int32_t>(n) * level_;
+    n = n < ticks - done ? n : ticks - done;
+    int32_t before = level_;
     advance(n);
-    whole -= n;
+    int32_t last_weight = (!odd && done + n == ticks) ? 1 : 2;
+    sum += 2 * static_cast<int32_t>(n - 1) * before + last_weight * level_;
+    done += n;
   }
-  if (!half_tick_) sum += level_;
-  half_tick_ = !half_tick_;
+  if (!odd) half_level_ = level_;
   next_event_ = ticks_to_event();
-  return sum / 9;
+  return sum * 2 / 27;
 }

@@ -34,14 +34,28 @@ class opnb_ssg {
  public:
   static constexpr uint32_t clocks_per_tick = 32;  // tone counters run at clock / 32
   static constexpr uint32_t noise_states = 131071;  // 17-bit generator
+  // Steady output is caught up at least this often, so that the lazy ticks
+  // never overflow.
+  static constexpr uint32_t lazy_limit = 1u << 30;
 
   void reset();
   void write(uint32_t reg, uint8_t data);
   uint8_t read(uint32_t reg) const;
 
-  // One output sample: the box average of the 4.5 ticks it covers, the sum
-  // of the three channels' levels (0..32,763).
+  // One output sample: two thirds of the mean of the 4.5 ticks it covers,
+  // each the sum of the three channels' amplitudes (0..32,764).
   int32_t generate();
+
+  // The output holds its level to the last bit until the next write.
+  bool quiet() const { return steady_ && half_level_ == level_; }
+  int32_t quiet_output() const { return level_ * 2 / 3; }
+  // Skips samples while quiet: the counters catch up when next needed.
+  void skip(uint32_t samples) {
+    uint32_t ticks = samples / 2 * 9 + ((samples & 1) ? (half_tick_ ? 4 : 5) : 0);
+    half_tick_ ^= (samples & 1) != 0;
+    lazy_ticks_ += ticks;
+    if (lazy_ticks_ >= lazy_limit) catch_up();
+  }
 
   // For tests: the noise generator's state and one step of it.
   uint32_t noise_state() {
@@ -73,6 +87,7 @@ class opnb_ssg {
   bool env_holding_ = false;
   uint32_t env_level_ = 0;     // 0..31
   bool half_tick_ = false;     // the previous sample ended halfway through a tick
+  int32_t half_level_ = 0;     // the level of that tick, heard again in this sample
   int32_t amplitude_[3] = {};  // each channel's level when its gate is open
   uint32_t gate_mask_[3] = {}; // tone and noise bits that must be high (mixer)
   // Periods in ticks as the counters compare them (0 read as 1, noise

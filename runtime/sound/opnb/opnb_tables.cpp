@@ -25,20 +25,24 @@ void build_operator(opnb_table_set& t) {
   for (int i = 0; i < 256; i++) t.exp_value[i] = (exp_rom[255 - i] + 1024) << 2;
 }
 
-// Envelope rates: rate r moves once every 2^(11 - r/4) envelope ticks below
-// rate 48, every tick from 48 on, by an amount that follows an eight-tick
-// pattern chosen by r & 3 (and by r/4 above 47).
+// Envelope rates: rate r moves once every 2^(11 - r/4) envelope ticks (every
+// tick from 44 on), by an amount that follows an eight-tick pattern chosen by
+// r & 3 (and by r/4 above 47); rates 2-7 have patterns of their own.
 void build_envelope(opnb_table_set& t) {
   static const uint8_t low[4][8] = {
       {0, 1, 0, 1, 0, 1, 0, 1}, {0, 1, 0, 1, 1, 1, 0, 1}, {0, 1, 1, 1, 0, 1, 1, 1}, {0, 1, 1, 1, 1, 1, 1, 1}};
   static const uint8_t high[4][8] = {
       {1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 2, 1, 1, 1, 2}, {1, 2, 1, 2, 1, 2, 1, 2}, {1, 2, 2, 2, 1, 2, 2, 2}};
   for (int r = 0; r < 64; r++) {
-    t.eg_shift[r] = static_cast<uint8_t>(r < 48 ? 11 - r / 4 : 0);
+    t.eg_shift[r] = static_cast<uint8_t>(r < 44 ? 11 - r / 4 : 0);
     for (int i = 0; i < 8; i++) {
       uint8_t inc;
       if (r < 2) {
         inc = 0;
+      } else if (r < 6) {
+        inc = low[0][i];
+      } else if (r < 8) {
+        inc = low[2][i];
       } else if (r < 48) {
         inc = low[r & 3][i];
       } else if (r >= 60) {
@@ -65,17 +69,30 @@ void build_detune(opnb_table_set& t) {
   }
 }
 
-// LFO: the manual's eight rates (3.98, 5.56, 6.02, 6.37, 6.88, 9.63, 48.1
-// and 72.2 Hz at 8 MHz) as samples per step of the 128-step counter
-// (55,555 / 128 / rate); phase modulation depths 0 to 80 cents.
+// LFO: samples per step of the 128-step counter for each rate (3.98 to
+// 72.2 Hz at 8 MHz). Phase modulation: for a sensitivity and a depth m (0-7)
+// the F-number offset in half units is a sum of quarters, halves and wholes
+// of the top seven F-number bits, each rounded down, scaled up for the two
+// deepest sensitivities and divided by four.
 void build_lfo(opnb_table_set& t) {
-  static const uint32_t period[8] = {109, 78, 72, 68, 63, 45, 9, 6};
-  static const double cents[8] = {0, 3.4, 6.7, 10, 14, 20, 40, 80};
+  static const uint32_t period[8] = {108, 77, 71, 67, 62, 44, 8, 5};
   for (int i = 0; i < 8; i++) t.lfo_period[i] = period[i];
+  // Terms per sensitivity 1-5 (6 and 7 as 5) and depth: bit 0 f/4, bit 1
+  // f/2, bit 2 f.
+  static const uint8_t terms[5][8] = {
+      {0, 0, 0, 0, 1, 1, 1, 1}, {0, 0, 0, 1, 1, 1, 2, 2}, {0, 0, 1, 1, 2, 2, 3, 3},
+      {0, 0, 1, 2, 2, 2, 3, 4}, {0, 0, 2, 3, 4, 4, 5, 6}};
   for (int p = 0; p < 8; p++)
-    for (int s = 0; s < 8; s++)
-      t.pm_scale[p][s] = static_cast<uint32_t>(
-          std::lround((std::pow(2.0, cents[p] * s / 7.0 / 1200.0) - 1.0) * 65536.0));
+    for (int m = 0; m < 8; m++)
+      for (int f = 0; f < 128; f++) {
+        uint32_t o = 0;
+        if (p > 0) {
+          uint8_t bits = terms[p < 5 ? p - 1 : 4][m];
+          o = ((bits & 1) ? f / 4 : 0) + ((bits & 2) ? f / 2 : 0) + ((bits & 4) ? f : 0);
+          o = (o << (p == 6 ? 1 : p == 7 ? 2 : 0)) / 4;
+        }
+        t.pm_offset[p][m][f] = static_cast<uint8_t>(o);
+      }
 }
 
 // ADPCM: the 49 step sizes and index changes of 4-bit ADPCM (ADPCM-A), the
@@ -92,14 +109,13 @@ void build_adpcm(opnb_table_set& t) {
   for (int i = 0; i < 8; i++) t.adpcm_b_factor[i] = factor[i];
 }
 
-// SSG levels as measured on the reference output convention: one channel at
-// full volume is two thirds of 16,382; the fixed volumes are every other
-// envelope step, volume 0 silent.
+// SSG amplitudes of the 32 envelope steps (0 silent .. 31 loudest); a fixed
+// volume v is step 2v + 1, volume 0 silent.
 void build_ssg(opnb_table_set& t) {
-  static const int32_t env_loud_first[32] = {10921, 9421, 7984, 6642, 5436, 4682, 4004, 3333, 2756, 2384, 2054,
-                                             1717,  1430, 1235, 1063, 889,  741,  643,  557,  467,  390,  339,
-                                             294,   246,  204,  174,  148,  118,  94,   52,   21,   0};
-  for (int i = 0; i < 32; i++) t.ssg_env_level[i] = env_loud_first[31 - i];
+  static const int32_t amplitude[32] = {0,    32,   78,   141,  178,  222,  262,  306,  369,   441,   509,
+                                        585,  701,  836,  965,  1112, 1334, 1595, 1853, 2146,  2576,  3081,
+                                        3576, 4135, 5000, 6006, 7023, 8155, 9963, 11976, 14132, 16382};
+  for (int i = 0; i < 32; i++) t.ssg_env_level[i] = amplitude[i];
   t.ssg_volume_level[0] = 0;
   for (int v = 1; v < 16; v++) t.ssg_volume_level[v] = t.ssg_env_level[2 * v + 1];
 }

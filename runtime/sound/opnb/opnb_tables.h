@@ -16,10 +16,11 @@ struct opnb_table_set {
   uint8_t eg_inc[64][8];
   // Detune in phase-increment units for a key code (0-31) and detune amount.
   uint8_t detune[32][4];
-  // Phase modulation: F-number offset per 16 F-number units, for a
-  // sensitivity (0-7) and an LFO step within the quarter wave (0-7), x 65,536.
-  uint32_t pm_scale[8][8];
-  // LFO: samples per LFO step for each rate setting.
+  // Phase modulation: offset of twice the F-number for a sensitivity
+  // (0-7), a depth (0-7) and the top seven F-number bits.
+  uint8_t pm_offset[8][8][128];
+  // LFO: samples per LFO step for each rate setting (the first step comes
+  // one sample later).
   uint32_t lfo_period[8];
   // ADPCM-A step sizes and index changes.
   int16_t adpcm_a_step[49];

@@ -7,13 +7,12 @@
 
 namespace {
 
-// The measured rule: 7.5 x the decoder value at full level, rounded down to
-// a multiple of 4; attenuation units of 1/16 within each group of 8, each
-// group halving; silent from 63 units.
+// The rule: 4 x the decoder value times 15 - (att mod 8), over 8 halved once
+// per group of 8 units, rounded down; silent from 63 units.
 int32_t adpcm_a_expected(int32_t value, uint32_t att) {
   if (att >= 63) return 0;
-  double gain = (16.0 - (att & 7)) / 16.0 / static_cast<double>(1u << (att >> 3));
-  return static_cast<int32_t>(std::floor(7.5 * value * gain / 4.0)) * 4;
+  double scaled = value * (15.0 - (att & 7)) / static_cast<double>(8u << (att >> 3));
+  return static_cast<int32_t>(std::floor(scaled)) * 4;
 }
 
 TEST(OpnbAdpcmA, GainRule) {
@@ -37,14 +36,14 @@ void key_channel(opnb_fixture& f, uint8_t ch, uint8_t total_level, uint8_t end_p
 TEST(OpnbAdpcmA, OneNibbleEveryThirdSampleCountedFromReset) {
   opnb_fixture f;
   f.host.rom.assign(256, 0x77);
-  f.run(4);  // keyed at sample 4: the first nibble comes at sample 6
+  f.run(4);  // keyed at sample 4: the first nibble comes at sample 5 (2, 5, 8, ...)
   key_channel(f, 0, 63);
   auto v = opnb_fixture::column(f.run(11), 0);
   // Nibble 7 from step 16 adds 15 x 16 / 8 = 30 and moves the step index
   // up 9 places, to step 37.
   int32_t first = adpcm_a_expected(30, 0), second = adpcm_a_expected(30 + (15 * 37 >> 3), 0);
-  std::vector<int32_t> expected = {0, 0, first, first, first, second, second, second};
-  EXPECT_EQ(std::vector<int32_t>(v.begin(), v.begin() + 8), expected);
+  std::vector<int32_t> expected = {0, first, first, first, second, second, second};
+  EXPECT_EQ(std::vector<int32_t>(v.begin(), v.begin() + 7), expected);
 }
 
 TEST(OpnbAdpcmA, DecoderValueWrapsAtTwelveBits) {
@@ -63,10 +62,10 @@ TEST(OpnbAdpcmA, DecoderValueWrapsAtTwelveBits) {
 TEST(OpnbAdpcmA, EndFlagsShowOnPortTwoAndFollowTheMask) {
   opnb_fixture f;
   f.host.rom.assign(512, 0x18);
-  key_channel(f, 3, 63);  // 256 bytes: 512 nibbles, 1,536 samples
-  f.run(1536);
+  key_channel(f, 3, 63);  // 256 bytes: 512 nibbles on samples 2, 5, ... 1,535
+  f.run(1538);
   EXPECT_EQ(f.chip.read(2), 0x00);
-  EXPECT_EQ(f.step().data[0], 0);  // the sample after the last nibble: stopped, flagged
+  EXPECT_EQ(f.step().data[0], 0);  // the decode sample after the last nibble: stopped, flagged
   EXPECT_EQ(f.chip.read(2), 0x08);
   f.write_b(0x00, 0x08);  // key-on does not clear it
   EXPECT_EQ(f.chip.read(2), 0x08);
@@ -100,7 +99,7 @@ TEST(OpnbAdpcmA, ChannelLevelAndTotalLevelAddTheirAttenuation) {
     key_channel(f, 1, r.total);
     f.write_b(0x09, 0xC0 | r.channel);
     uint32_t att = (31u - r.channel) + (63u - r.total);
-    EXPECT_EQ(f.step().data[0], adpcm_a_expected(30, att)) << int(r.total) << " " << int(r.channel);
+    EXPECT_EQ(f.run(3).back().data[0], adpcm_a_expected(30, att)) << int(r.total) << " " << int(r.channel);
   }
 }
 
@@ -115,10 +114,22 @@ TEST(OpnbAdpcmA, PanBitSevenIsLeftAndBitSixRight) {
     f.host.rom.assign(256, 0x77);
     key_channel(f, 0, 63);
     f.write_b(0x08, static_cast<uint8_t>(r.pan | 31));
-    opnb_output o = f.step();
+    opnb_output o = f.run(3).back();
     EXPECT_EQ(o.data[0], r.left ? 224 : 0) << int(r.pan);
     EXPECT_EQ(o.data[1], r.right ? 224 : 0) << int(r.pan);
   }
+}
+
+// After reset the pan/level registers hold 0xDF: a channel keyed without
+// writing its own plays on both sides at full level.
+TEST(OpnbAdpcmA, PanAndLevelAfterResetAreBothSidesFullLevel) {
+  opnb_fixture f;
+  f.host.rom.assign(256, 0x77);
+  f.write_b(0x01, 63);
+  f.write_b(0x00, 0x04);  // channel 2, start and end 0
+  opnb_output o = f.run(3).back();
+  EXPECT_EQ(o.data[0], adpcm_a_expected(30, 0));
+  EXPECT_EQ(o.data[1], adpcm_a_expected(30, 0));
 }
 
 TEST(OpnbAdpcmB, LevelRule) {

@@ -174,3 +174,64 @@ TEST(OpnbChip, OutputIsAFunctionOfTheWrites) {
 }
 
 }  // namespace
+
+// A chip with nothing to play skips its samples and catches its counters
+// (envelope ticks, LFO, SSG tone, noise and envelope, ADPCM-A decode phase)
+// up when it wakes. The same writes to a chip kept awake by an ADPCM-B
+// playing at level 0 must give the same output to the last bit, across
+// quiet stretches of every length.
+TEST(OpnbChip, QuietStretchesChangeNothing) {
+  opnb_fixture quiet, bulk, awake;
+  for (opnb_fixture* f : {&quiet, &bulk, &awake}) f->host.rom.assign(0x300, 0x5A);
+  awake.write_a(0x11, 0x00);  // no pan, level 0, delta-N 0: plays for ever, silent
+  awake.write_a(0x1B, 0x00);
+  awake.write_a(0x10, 0x80);
+  struct step {
+    std::vector<std::pair<uint8_t, uint8_t>> writes_a, writes_b;  // register, data
+    uint32_t samples;
+  };
+  const uint8_t s4[4] = {127, 127, 127, 0};
+  const step steps[] = {
+      // LFO running, SSG tone and envelope counting at volume 0.
+      {{{0x22, 0x0B}, {0x07, 0x3E}, {0x00, 0x23}, {0x01, 0x01}, {0x0B, 0x20}, {0x0D, 0x0E}}, {}, 1001},
+      {{{0x28, 0xF1}}, {}, 700},  // the voice below, keyed (written in the loop)
+      {{{0x28, 0x01}}, {}, 2000},
+      {{{0x28, 0x81}}, {}, 5},
+      {{{0x28, 0x01}}, {}, 1},
+      {{{0x28, 0x81}}, {}, 40},
+      {{{0x28, 0x01}}, {}, 12345},
+      {{{0x09, 0x10}}, {}, 500},  // SSG B follows the envelope: where has it got to?
+      {{{0x09, 0x00}}, {}, 777},
+      {{{0x22, 0x0E}}, {}, 778},  // a new LFO rate while quiet
+      {{{0x28, 0x81}}, {}, 300},
+      {{{0x28, 0x01}}, {}, 3000},
+      {{}, {{0x01, 0x3F}, {0x10, 0x00}, {0x18, 0x00}, {0x20, 0x00}, {0x28, 0x00}, {0x00, 0x01}}, 1000},
+      {{}, {{0x00, 0x01}}, 2},  // ADPCM-A again after an odd stretch: its decode phase
+      {{{0x22, 0x00}}, {}, 2000},
+      {{{0x22, 0x08}, {0x28, 0x81}}, {}, 999},
+      {{{0x28, 0x01}}, {}, 1},
+  };
+  for (opnb_fixture* f : {&quiet, &bulk, &awake}) {
+    opnb_fm_voice(*f, 1, 7, s4, 0x3A5, 4, 0);
+    f->write_a(0xB5, 0xF7);  // both sides, AMS 3, PMS 7
+    f->write_a(0x6D, 0x80);  // AM on S4
+    f->write_a(0x8D, 0x0F);
+  }
+  uint32_t sample = 0;
+  for (const step& s : steps) {
+    for (opnb_fixture* f : {&quiet, &bulk, &awake}) {
+      for (auto [reg, data] : s.writes_a) f->write_a(reg, data);
+      for (auto [reg, data] : s.writes_b) f->write_b(reg, data);
+    }
+    // One sample per call, as the sound board asks, and a whole stretch at
+    // once (the chip goes quiet within it).
+    std::vector<opnb_output> q, b = bulk.run(s.samples), w = awake.run(s.samples);
+    for (uint32_t i = 0; i < s.samples; i++) q.push_back(quiet.step());
+    for (uint32_t i = 0; i < s.samples; i++)
+      for (int k = 0; k < 3; k++) {
+        ASSERT_EQ(q[i].data[k], w[i].data[k]) << "o" << k << " at sample " << sample + i << ", one per call";
+        ASSERT_EQ(b[i].data[k], w[i].data[k]) << "o" << k << " at sample " << sample + i << ", in one call";
+      }
+    sample += s.samples;
+  }
+}

@@ -173,12 +173,13 @@ TEST(OpnbFm, KeyOffReleasesTheOperatorsOfThatChannelOnly) {
 TEST(OpnbFm, SsgEnvelopeHoldShapesEndLoudOrSilent) {
   struct row {
     uint8_t shape;
-    int32_t held_peak;
+    int32_t first_peak, held_peak;
   };
   // Decay to the sweep's end, then hold: plain (silent), alternate
   // (inverted: loud), attack (inverted from the start: loud), attack and
-  // alternate (silent).
-  static const row rows[] = {{0x09, 0}, {0x0B, 4084}, {0x0D, 4084}, {0x0F, 0}};
+  // alternate (silent). Every shape sounds from its key-on, and every
+  // released note ends silent, also one held loud.
+  static const row rows[] = {{0x09, 787, 0}, {0x0B, 787, 4084}, {0x0D, 12, 4084}, {0x0F, 12, 0}};
   for (const row& r : rows) {
     opnb_fixture f;
     opnb_fm_voice(f, 1, 7, s4_only, fnum_128, block_128, 0);
@@ -187,7 +188,11 @@ TEST(OpnbFm, SsgEnvelopeHoldShapesEndLoudOrSilent) {
     f.write_a(0x9D, r.shape);
     f.write_a(0x28, 0x81);
     auto v = opnb_fixture::column(f.run(2000), 0);
+    EXPECT_EQ(peak(std::vector<int32_t>(v.begin(), v.begin() + 8)), r.first_peak) << int(r.shape);
     EXPECT_EQ(peak(std::vector<int32_t>(v.end() - 256, v.end())), r.held_peak) << int(r.shape);
+    f.write_a(0x28, 0x01);
+    auto released = opnb_fixture::column(f.run(4000), 0);
+    EXPECT_EQ(peak(std::vector<int32_t>(released.end() - 256, released.end())), 0) << int(r.shape);
   }
 }
 
@@ -225,7 +230,9 @@ TEST(OpnbFm, PhaseModulationBendsThePitchByUpTo80Cents) {
     opnb_fixture f;
     f.write_a(0x22, 0x08 | 6);  // LFO on, 48 Hz
     f.write_a(0xB6, static_cast<uint8_t>(0xC0 | pms));
-    opnb_fm_voice(f, 2, 7, s4_only, 0x7FF, 5, 0x8);  // a high F-number: fine steps
+    // A high F-number for fine steps, yet low enough that the deepest
+    // offset does not wrap the 12-bit sum past the top of the range.
+    opnb_fm_voice(f, 2, 7, s4_only, 0x600, 5, 0x8);
     auto v = opnb_fixture::column(f.run(40000), 0);
     // Phase advance per sample from the distance between rising zero
     // crossings: shortest and longest cycle.
@@ -263,6 +270,36 @@ TEST(OpnbFm, AmplitudeModulationFollowsTheLfo) {
   EXPECT_GT(peak(v), 3900);  // close to full level where the LFO passes zero
   EXPECT_LT(lowest_peak, 4084 / 3);  // 11.8 dB is a quarter
   EXPECT_GT(lowest_peak, 4084 / 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The LFO's amplitude modulation starts at its deepest (step 0), and is
+// there too while the LFO is off: an AM operator is attenuated by 15, 63 or
+// 126 units (AMS 1-3) until the LFO moves on.
+TEST(OpnbFm, AmplitudeModulationIsDeepestAtStepZeroAndWithTheLfoOff) {
+  struct row {
+    uint8_t lfo, ams;
+    bool am_on;
+    int32_t first_peak;
+  };
+  static const row rows[] = {
+      // 126, 63 and 15 units: 11.8, 5.9 and 1.4 dB below the full 4,084.
+      {0x00, 3, true, 1044}, {0x08, 3, true, 1044}, {0x0F, 3, true, 1044}, {0x00, 2, true, 2064},
+      {0x00, 1, true, 3472}, {0x00, 0, true, 4084}, {0x00, 3, false, 4084},
+  };
+  for (const row& r : rows) {
+    opnb_fixture f;
+    f.write_a(0x22, r.lfo);
+    f.write_a(0xB6, static_cast<uint8_t>(0xC0 | r.ams << 4));
+    opnb_fm_voice(f, 2, 7, s4_only, fnum_128, 7, 0);  // one cycle every 16 samples
+    f.write_a(0x6E, r.am_on ? 0x80 : 0x00);
+    f.write_a(0x28, 0x82);
+    auto v = opnb_fixture::column(f.run(5), 0);  // the fastest LFO steps after 6 samples
+    EXPECT_EQ(peak(v), r.first_peak) << "LFO " << int(r.lfo) << " AMS " << int(r.ams) << " AM " << r.am_on;
+  }
 }
 
 }  // namespace

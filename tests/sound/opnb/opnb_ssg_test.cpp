@@ -5,13 +5,14 @@
 
 namespace {
 
-// Measured levels of one channel (volume 15 down to 0) and of the 32
-// envelope steps (loudest first).
+// The chip's amplitudes of the 32 levels (0 silent); a sample is two
+// thirds of the weighted mean of its ticks, rounded down once.
+constexpr int32_t amplitude[32] = {0,    32,   78,   141,  178,  222,  262,  306,  369,   441,   509,
+                                   585,  701,  836,  965,  1112, 1334, 1595, 1853, 2146,  2576,  3081,
+                                   3576, 4135, 5000, 6006, 7023, 8155, 9963, 11976, 14132, 16382};
+// One channel steady at a fixed volume (15 down to 0: levels 31, 29, ... 1, and 0).
 constexpr int32_t volume_levels[16] = {10921, 7984, 5436, 4004, 2756, 2054, 1430, 1063,
                                        741,   557,  390,  294,  204,  148,  94,   0};
-constexpr int32_t envelope_levels[32] = {10921, 9421, 7984, 6642, 5436, 4682, 4004, 3333, 2756, 2384, 2054,
-                                         1717,  1430, 1235, 1063, 889,  741,  643,  557,  467,  390,  339,
-                                         294,   246,  204,  174,  148,  118,  94,   52,   21,   0};
 
 TEST(OpnbSsg, FixedVolumesOfAChannelWithToneAndNoiseOff) {
   for (int v = 15; v >= 0; v--) {
@@ -28,13 +29,15 @@ TEST(OpnbSsg, ThreeChannelsSumAndNeverGoNegative) {
   opnb_fixture f;
   f.write_a(0x07, 0x3F);
   for (uint8_t r = 8; r < 11; r++) f.write_a(r, 15);
-  EXPECT_EQ(f.step().data[2], 3 * 10921);
+  EXPECT_EQ(f.step().data[2], 2 * 3 * 16382 / 3);  // rounded once, not per channel
   f.write_a(0x07, 0x00);  // tone and noise on: levels gate between 0 and the volume
   for (const opnb_output& o : f.run(2000)) ASSERT_GE(o.data[2], 0);
 }
 
 TEST(OpnbSsg, EnvelopeStepsLastTheEnvelopePeriodInTicks) {
-  // A period of 9 ticks is exactly two samples per step.
+  // A period of 9 ticks is exactly two samples per step: the steps come on
+  // ticks 9, 18, ..., so an even sample hears one step and the odd one after
+  // it 3.5 ticks of that step and 1 of the next.
   struct row {
     uint8_t shape;
     bool rising;
@@ -50,10 +53,10 @@ TEST(OpnbSsg, EnvelopeStepsLastTheEnvelopePeriodInTicks) {
     f.write_a(0x0C, 0);
     f.write_a(0x0D, r.shape);
     auto v = opnb_fixture::column(f.run(80), 2);
-    for (int k = 0; k < 32; k++) {
-      int32_t expected = envelope_levels[r.rising ? 31 - k : k];
-      ASSERT_EQ(v[2 * k], expected) << "shape " << int(r.shape) << " step " << k;
-      ASSERT_EQ(v[2 * k + 1], expected) << "shape " << int(r.shape) << " step " << k;
+    auto level = [&](int k) { return amplitude[r.rising ? k : 31 - k]; };
+    for (int k = 0; k < 31; k++) {
+      ASSERT_EQ(v[2 * k], 2 * level(k) / 3) << "shape " << int(r.shape) << " step " << k;
+      ASSERT_EQ(v[2 * k + 1], 2 * (7 * level(k) + 2 * level(k + 1)) / 27) << "shape " << int(r.shape) << " step " << k;
     }
     for (int i = 64; i < 80; i++) ASSERT_EQ(v[i], r.after) << "shape " << int(r.shape);
   }
@@ -82,10 +85,13 @@ TEST(OpnbSsg, ToneStartsLowAndIsAveragedInNinths) {
     uint16_t period;
     std::vector<int32_t> samples;
   };
-  const int32_t h = 10921;
+  // The counter advances before each tick's level is taken: period p
+  // flips the square on ticks p, 2p, ...; an even sample is ticks 1-4
+  // (weight 2) and 5 (weight 1), the odd one tick 5 again (1) and 6-9 (2).
+  const int32_t a = 16382;
   const row rows[] = {
-      {9, {0, 0, h, h, 0, 0, h, h}},                            // 9 ticks: two samples per half wave
-      {3, {3 * h / 9, 3 * h / 9, 6 * h / 9, 6 * h / 9}},     // edges mid-sample
+      {9, {0, 2 * 2 * a / 27, 2 * a / 3, 2 * 7 * a / 27, 0, 2 * 2 * a / 27, 2 * a / 3, 2 * 7 * a / 27}},
+      {3, {6067, 3640, 4853, 7280}},  // edges mid-sample
   };
   for (const row& r : rows) {
     opnb_fixture f;

@@ -1,0 +1,44 @@
+// Stop signals and SIGPIPE for the whole run.
+#include "core/run_signals.h"
+#include <csignal>
+
+namespace {
+
+struct stop_signal_name {
+  int number;
+  const char* name;
+};
+constexpr stop_signal_name stop_signals[] = {
+    {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+
+volatile sig_atomic_t stop_signal_taken = 0;
+
+void on_stop_signal(int signal_number) {
+  if (stop_signal_taken == 0) {
+    stop_signal_taken = signal_number;
+    return;
+  }
+  // The user insists: end now, by the signal's own default action.
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+}  // namespace
+
+void runtime_install_run_signals() {
+  signal(SIGPIPE, SIG_IGN);
+  struct sigaction action{};
+  action.sa_handler = on_stop_signal;
+  action.sa_flags = SA_RESTART;  // the run goes on to the frame boundary: no call may fail with EINTR
+  sigemptyset(&action.sa_mask);
+  for (const stop_signal_name& s : stop_signals) sigaddset(&action.sa_mask, s.number);
+  for (const stop_signal_name& s : stop_signals) sigaction(s.number, &action, nullptr);
+}
+
+int runtime_stop_signal() { return stop_signal_taken; }
+
+const char* runtime_signal_name(int signal_number) {
+  for (const stop_signal_name& s : stop_signals)
+    if (s.number == signal_number) return s.name;
+  return "signal";
+}
