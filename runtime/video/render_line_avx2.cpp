@@ -65,23 +65,19 @@ struct avx2_colours {
 // A sprite row's shown columns are put side by side, mirrored or not, by
 // one byte shuffle.
 [[gnu::target("avx2")]] void render_line_avx2(int line, uint32_t* row) {
-  sprite_row sprites[SPRITES_PER_LINE];
-  const int count = render_find_sprite_rows(line, sprites);
-  const fix_row fix = render_find_fix_row(line);
   const uint32_t* colours = palette_rgb[palette_bank & 1];
-
   const uint32_t backdrop = colours[BACKDROP_INDEX];
 #pragma GCC unroll 8
   for (int x = 0; x < VIDEO_WIDTH; x += CELL_PIXELS) avx2_colours::fill8(row + x, backdrop);
-  for (int i = 0; i < count; i++) {
-    const sprite_row& s = sprites[i];
+  render_sprite_rows(line, [&](const sprite_row& s) __attribute__((target("avx2"))) {
     const __m128i pens = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i*)s.pens),
                                           _mm_load_si128((const __m128i*)render_columns.source[s.flip][s.e]));
     if (s.x <= VIDEO_WIDTH - SPRITE_TILE_SIZE)
       avx2_colours::over16(row + s.x, pens, colours + s.base);
     else
       draw_clipped_colours(row, s.x, pens, colours + s.base);
-  }
+  });
+  const fix_row fix = render_find_fix_row(line);
   for (uint64_t shown = fix.shown; shown; shown &= shown - 1) {
     const uint32_t c = (uint32_t)__builtin_ctzll(shown);
     const uint32_t w = fix_cell_word(fix, c);

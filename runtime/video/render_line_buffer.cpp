@@ -153,18 +153,14 @@ inline uint64_t sprite_cells(uint32_t x) {
 }  // namespace
 
 void render_line_portable(int line, uint32_t* row) {
-  sprite_row sprites[SPRITES_PER_LINE];
-  const int count = render_find_sprite_rows(line, sprites);
+  uint64_t buffered = 0;  // cells drawn through the line buffer
+  render_sprite_rows(line, [&](const sprite_row& s) {
+    draw_sprite_row(s.pens, s.base, s.x, s.e, s.flip);
+    buffered |= sprite_cells(s.x);
+  });
   const fix_row fix = render_find_fix_row(line);
   const uint32_t* colours = palette_rgb[palette_bank & 1];
   const uint32_t backdrop = colours[BACKDROP_INDEX];
-
-  uint64_t buffered = 0;  // cells drawn through the line buffer
-  for (int i = 0; i < count; i++) {
-    const sprite_row& s = sprites[i];
-    draw_sprite_row(s.pens, s.base, s.x, s.e, s.flip);
-    buffered |= sprite_cells(s.x);
-  }
   buffered &= ALL_CELLS;
 
   for (uint64_t clean = ~(buffered | fix.shown) & ALL_CELLS; clean; clean &= clean - 1)

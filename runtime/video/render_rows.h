@@ -1,9 +1,10 @@
-// What the renderer finds on a line before drawing it: the rows of its
-// sprites and which fix cells show. Shared by the renderer's two forms,
-// the portable one through a line buffer of colour indices and the one
-// for processors with AVX2, which both draw from these.
+// What the renderer finds on a line: the row of each of its sprites, handed
+// to the drawing as soon as it is found, and which fix cells show. Shared
+// by the renderer's two forms, the portable one through a line buffer of
+// colour indices and the one for processors with AVX2.
 #pragma once
 #include <cstdint>
+#include "video/sprite_lists.h"
 #include "video/video.h"
 #include "video/vram_layout.h"
 
@@ -44,8 +45,7 @@ struct column_table {
 };
 inline constexpr column_table render_columns;
 
-// One sprite's row on the line, found before anything is drawn, so that
-// both forms draw from the same finding.
+// One sprite's row on the line: what drawing it needs.
 struct sprite_row {
   const uint8_t* pens;
   uint16_t x;
@@ -54,9 +54,63 @@ struct sprite_row {
   uint8_t flip;   // horizontal flip
 };
 
-// The rows of the line's sprites that lie on screen, in drawing order
-// (at most 96); returns their count.
-int render_find_sprite_rows(int line, sprite_row* rows);
+// Calls draw with the row of each of the line's sprites that lies on
+// screen, in drawing order (at most 96).
+template <class Draw>
+[[gnu::always_inline]] inline void render_sprite_rows(int line, Draw&& draw) {
+  constexpr uint32_t UPPER_HALF_LINES = 256;  // line positions 0-255 of a sprite
+  const uint8_t* const tiles = sprite_tiles;
+  if (!tiles) return;
+  const uint32_t tile_mask = sprite_tile_mask;
+  const uint32_t anim = anim_counter;
+  const line_sprite_list list = render_sprites_on_line(line);
+  uint32_t x = 0, e = 0, g = 0;
+  const uint8_t* zoom_row = zoom_table;
+  for (int i = 0; i < list.count; i++) {
+    const sprite_on_line s = list.sprites[i];
+    const uint32_t shrink = video_ram[VRAM_SPRITE_SHRINK + s.n];
+    if (s.chained) {
+      // A chained sprite sits right of the previous one, which is listed
+      // just before it, and shares its vertical shrink.
+      x = (x + e + 1) & SPRITE_POSITION_MASK;
+    } else {
+      x = sprite_x(video_ram[VRAM_SPRITE_X + s.n]);
+      g = sprite_vshrink(shrink);
+      zoom_row = zoom_table + g * ZOOM_ROW_BYTES;
+    }
+    e = sprite_hshrink(shrink);
+    if (x >= SPRITE_HIDDEN_X_FIRST && x <= SPRITE_HIDDEN_X_LAST) continue;
+
+    // Line L of the sprite: the upper half's zoom entries run down from
+    // its first line, the lower half's up from its last, which counts
+    // slots (31 - t) and rows (15 - r) from the bottom: for these ranges
+    // an XOR with all ones.
+    const uint32_t L = s.L;
+    uint32_t lower = 0u - (L / UPPER_HALF_LINES);
+    uint32_t h = (L ^ lower) % UPPER_HALF_LINES;
+    if (s.height >= SPRITE_REPEAT_HEIGHT) {
+      // Taller sprites repeat the zoom table's first g + 1 lines, mirrored.
+      h %= 2 * g + 2;
+      if (h > g) {
+        h = 2 * g + 1 - h;
+        lower = ~lower;
+      }
+    }
+    const uint32_t z = zoom_row[h];
+    const uint32_t slot = (zoom_slot(z) ^ lower) & (SPRITE_SLOTS - 1);
+    const uint16_t* map = video_ram + VRAM_SPRITE_MAPS + s.n * VRAM_SPRITE_MAP_WORDS + slot * SPRITE_SLOT_WORDS;
+    const uint32_t attr = map[SPRITE_SLOT_ATTR];
+    const uint32_t anim_bits = sprite_anim_bits[sprite_anim_mode(attr)];
+    const uint32_t tile =
+        (((map[SPRITE_SLOT_TILE] | sprite_tile_high(attr)) & ~anim_bits) | (anim & anim_bits)) & tile_mask;
+    const uint32_t vflip = attr & SPRITE_ATTR_VFLIP ? SPRITE_TILE_SIZE - 1 : 0;
+    const uint32_t row = zoom_tile_row(z ^ lower ^ vflip);
+    const uint8_t* pens = tiles + (uint64_t)tile * SPRITE_CACHE_TILE_BYTES + row * SPRITE_TILE_SIZE;
+    draw(sprite_row{pens, (uint16_t)x, (uint16_t)(sprite_palette(attr) * PENS_PER_PALETTE), (uint8_t)e,
+                    (uint8_t)(attr & SPRITE_ATTR_HFLIP)});
+  }
+}
+
 
 // The fix layer on one line: where its cells are read from, and in `shown`
 // bit c set when cell c's tile row has a pen other than 0. Only those
