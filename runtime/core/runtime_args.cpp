@@ -23,8 +23,8 @@ cli_problem add_screenshot(void* options, const char* v, int64_t* limit) {
   return CLI_FINE;
 }
 
-// In the order of the usage text. A negative --frames would run without
-// end, which no one asks for by a number: leaving --frames out does that.
+// In the order of the usage text. A negative --frames runs without end, as
+// leaving the option out does.
 const cli_option option_table[] = {
     {"--rom-path", "DIR", "game ROM files (default: roms)", CLI_TEXT, offsetof(runtime_options, rom_path), 0, 0, nullptr},
     {"--bios-path", "DIR", "system ROM files (default: the ROM path)", CLI_TEXT, offsetof(runtime_options, bios_path), 0, 0,
@@ -33,7 +33,7 @@ const cli_option option_table[] = {
      nullptr},
     {"--headless", nullptr, "no window; run as fast as possible", CLI_FLAG, offsetof(runtime_options, headless), 0, 0, nullptr},
     {"--record", "FILE.mp4", "pipe frames to ffmpeg", CLI_TEXT, offsetof(runtime_options, record_path), 0, 0, nullptr},
-    {"--frames", "N", "stop after N frames", CLI_NUMBER, offsetof(runtime_options, frames), 0, INT32_MAX, nullptr},
+    {"--frames", "N", "stop after N frames", CLI_NUMBER, offsetof(runtime_options, frames), INT32_MIN, INT32_MAX, nullptr},
     {"--screenshot", "N:FILE", "save frame N as PNG (repeatable)", CLI_CUSTOM, 0, 0, 0, add_screenshot},
     {"--input", "FILE", "scripted input (see docs/running.md)", CLI_TEXT, offsetof(runtime_options, input_path), 0, 0, nullptr},
     {"--interp", nullptr, "run everything in the interpreter", CLI_FLAG, offsetof(runtime_options, interp), 0, 0, nullptr},

@@ -54,9 +54,9 @@ TEST(RuntimeArgs, ScanOutcomes) {
       {{"--frames", " 5"}, RUNTIME_SCAN_OK},  // blanks and a sign, as a decimal number may have
       {{"--frames", "+8"}, RUNTIME_SCAN_OK},
       {{"--frames", "-0"}, RUNTIME_SCAN_OK},
-      // A negative count would run without end: leaving --frames out does that.
-      {{"--frames", "-5"}, RUNTIME_SCAN_BAD},
-      {{"--frames", " -1"}, RUNTIME_SCAN_BAD},
+      // A negative count runs without end, as leaving --frames out does.
+      {{"--frames", "-5"}, RUNTIME_SCAN_OK},
+      {{"--frames", " -1"}, RUNTIME_SCAN_OK},
       // The frame of a screenshot is a decimal number too.
       {{"--screenshot", "abc:a.png"}, RUNTIME_SCAN_BAD},
       {{"--screenshot", ":a.png"}, RUNTIME_SCAN_BAD},
@@ -133,7 +133,7 @@ TEST(RuntimeArgs, BadWordIsNamed) {
       {{"--frames", "1e3"}, CLI_NOT_A_NUMBER, "--frames", "1e3"},
       {{"--screenshot", "5"}, CLI_BAD_VALUE, "--screenshot", "5"},
       {{"--screenshot", "x:5"}, CLI_BAD_VALUE, "--screenshot", "x:5"},
-      {{"--frames", "-5"}, CLI_OUT_OF_RANGE, "--frames", "-5"},
+      {{"--frames", "-2147483649"}, CLI_OUT_OF_RANGE, "--frames", "-2147483649"},
       {{"--frames", "2147483648"}, CLI_OUT_OF_RANGE, "--frames", "2147483648"},
       {screenshots(65), CLI_TOO_MANY, "--screenshot", "64:shot64.png"},
   };

@@ -61,8 +61,8 @@ TEST(Runtime, CommandLineExitCodes) {
       {{"--headless", "--frames", "abc"}, 2, "error: --frames needs a decimal number, not 'abc'\n"},
       {{"--headless", "--frames", ""}, 2, "error: --frames needs a decimal number, not ''\n"},
       {{"--headless", "--frames", "0x10"}, 2, "error: --frames needs a decimal number, not '0x10'\n"},
-      {{"--headless", "--frames", "-5"}, 2,
-       "error: --frames needs 0 to 2147483647, not '-5'\n"},
+      {{"--headless", "--frames", "2147483648"}, 2,
+       "error: --frames needs -2147483648 to 2147483647, not '2147483648'\n"},
       {{"--screenshot", "abc:x.png"}, 2, "error: --screenshot needs N:FILE, not 'abc:x.png'\n"},
   };
   for (auto& c : cases) {
