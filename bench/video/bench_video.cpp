@@ -4,6 +4,9 @@
 //  - a text screen without sprites, like the test cartridge's CPU loop scene;
 //  - the stress cases: 96 sprites on every line (16-tile-high columns of
 //    consecutive tiles, as games build them) and every fix-layer cell filled.
+// Each case runs on both forms of the renderer (vector instructions where
+// the processor has them, and the portable one) and prints its target and
+// the figure before the renderer drew straight to colours.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -101,9 +104,10 @@ void build_stress(bool mixed, std::mt19937& rng) {
 // lists are rebuilt every frame as they would be in a game.
 void (*before_frame)() = nullptr;
 
+constexpr uint32_t MOVING_SPRITE = 10;  // the first object's first column
+
 void move_first_object() {
-  const uint32_t n = 10;  // the first object's first column
-  video_ram[0x8200 + n] = (uint16_t)((video_ram[0x8200 + n] - (1 << 7)) & 0xFFFF);
+  video_ram[0x8200 + MOVING_SPRITE] = (uint16_t)((video_ram[0x8200 + MOVING_SPRITE] - (1 << 7)) & 0xFFFF);
 }
 
 void render_frame() {
@@ -111,14 +115,13 @@ void render_frame() {
   for (int line = 0; line < VIDEO_HEIGHT; line++) render_line(line, framebuffer + line * VIDEO_WIDTH);
 }
 
-void run(const char* name, const char* only) {
-  if (only && !std::strstr(name, only)) return;
-  render_frame();
-  // The checksum is of this first frame: the ordinary frame keeps moving.
-  uint32_t sum = 0;
-  for (uint32_t px : framebuffer) sum = sum * 31 + px;
-  // Other work on the host disturbs single runs: time several and report
-  // the best and the median.
+// Frames per second of one case: the best and the median of several
+// timed trials, since other work on the host disturbs single runs.
+struct timing {
+  double best, median;
+};
+
+timing time_frames() {
   using clock = std::chrono::steady_clock;
   constexpr int TRIALS = 7;
   double fps[TRIALS];
@@ -133,16 +136,57 @@ void run(const char* name, const char* only) {
     f = frames / seconds;
   }
   std::sort(fps, fps + TRIALS);
-  const double best = fps[TRIALS - 1], median = fps[TRIALS / 2];
-  std::printf("[bench] render_line, %s: best %.0f lines/s, %.0f frames/s; median %.0f frames/s (checksum %08X)\n",
-              name, best * VIDEO_HEIGHT, best, median, sum);
+  return {fps[TRIALS - 1], fps[TRIALS / 2]};
+}
+
+// Checksum of a first frame: the ordinary frame keeps moving afterwards.
+uint32_t first_frame_checksum() {
+  render_frame();
+  uint32_t sum = 0;
+  for (uint32_t px : framebuffer) sum = sum * 31 + px;
+  return sum;
+}
+
+// A case with its target (0: none) and the baseline: the range the renderer
+// before the AVX2 form reached in runs side by side with this one on a
+// shared 15-core machine, whose load moves every figure. Both forms of the
+// renderer are timed on the same picture; they must give the same frame.
+struct bench_case {
+  const char* name;
+  double target;
+  const char* baseline;
+};
+
+const char* only_case;  // a part of the case name, or null for all
+const char* only_form;  // "vector" or "portable", or null for both
+
+void run(const bench_case& c) {
+  if (only_case && !std::strstr(c.name, only_case)) return;
+  const uint16_t moving_y = video_ram[0x8200 + MOVING_SPRITE];  // both forms start from the same frame
+  uint32_t sums[2] = {};
+  for (int portable = 0; portable < 2; portable++) {
+    video_ram[0x8200 + MOVING_SPRITE] = moving_y;
+    const bool vector = render_use_vector(!portable);
+    if (!portable && !vector) continue;  // no vector form on this processor
+    if (only_form && std::strcmp(only_form, vector ? "vector" : "portable") != 0) continue;
+    sums[portable] = first_frame_checksum();
+    const timing t = time_frames();
+    std::printf("[bench] render_line, %s (%s): best %.0f lines/s, %.0f frames/s; median %.0f frames/s",
+                c.name, vector ? "vector" : "portable", t.best * VIDEO_HEIGHT, t.best, t.median);
+    if (c.target > 0) std::printf("; target %.0f frames/s", c.target);
+    std::printf("; baseline %s (checksum %08X)\n", c.baseline, sums[portable]);
+  }
+  if (sums[0] && sums[1] && sums[0] != sums[1]) std::printf("[bench] MISMATCH: the two forms drew different frames\n");
+  render_use_vector(true);
 }
 
 }  // namespace
 
-// An argument picks the cases whose name holds it (for profiling one).
+// For profiling one case: a first argument picks the cases whose name
+// holds it ("" for all), a second one the form ("vector" or "portable").
 int main(int argc, char** argv) {
-  const char* only = argc > 1 ? argv[1] : nullptr;
+  only_case = argc > 1 && argv[1][0] ? argv[1] : nullptr;
+  only_form = argc > 2 ? argv[2] : nullptr;
   std::mt19937 rng(12345);
   std::vector<uint8_t> sprite_rom(16u << 20), fix_rom(128 * 1024), sys_fix(131072), zoom(65536);
   for (uint8_t& b : sprite_rom) b = (uint8_t)rng();
@@ -159,14 +203,14 @@ int main(int argc, char** argv) {
   char name[96];
   std::snprintf(name, sizeof name, "ordinary frame: text fix layer + %d sprites in 14 objects", build_ordinary(rng));
   before_frame = move_first_object;
-  run(name, only);
+  run({name, 20000, "10,900-18,600 frames/s"});
   before_frame = nullptr;
   build_text(rng);
-  run("text screen: eight lines of text, no sprites", only);
+  run({"text screen: eight lines of text, no sprites", 0, "21,300-35,100 frames/s"});
   build_stress(false, rng);
-  run("96 full-width sprites per line + full fix layer", only);
+  run({"96 full-width sprites per line + full fix layer", 3000, "2,360-4,050 frames/s"});
   build_stress(true, rng);
-  run("96 sprites of mixed shrink and flips per line + full fix layer", only);
+  run({"96 sprites of mixed shrink and flips per line + full fix layer", 0, "1,400-2,310 frames/s"});
   video_free();
   return 0;
 }

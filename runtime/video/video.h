@@ -74,3 +74,8 @@ void video_free();
 extern uint32_t framebuffer[VIDEO_WIDTH * VIDEO_HEIGHT];
 
 void render_line(int line, uint32_t* row);
+// The renderer writes pixels with the processor's vector instructions where
+// it has them (AVX2), else portably; both give the same pixels. Asks for
+// the vector form or the portable one; returns whether the vector form is
+// now in use.
+bool render_use_vector(bool wanted);
