@@ -43,6 +43,24 @@ constexpr size_t table_slots[3] = {region_slots, region_slots, system_slots};
 constexpr int64_t table_bit_base[3] = {0, region_slots, 2 * (int64_t)region_slots};
 recompiled_routine* exec_tables[3];
 
+// The dispatcher's view of the tables: for each 64 KB page of the 24-bit
+// space, its first slot, so that finding the routine for a PC is two loads
+// and no region test. Pages without a table, and the mirrors of the system
+// ROM, show an empty page.
+constexpr uint32_t page_slots = 0x10000 / 2;
+constexpr uint32_t page_count = 256;
+recompiled_routine exec_empty_page[page_slots];
+struct exec_page_table {
+  const recompiled_routine* page[page_count];
+};
+// Before the first exec_init every page is empty.
+constexpr exec_page_table exec_no_pages() {
+  exec_page_table t{};
+  for (auto& p : t.page) p = exec_empty_page;
+  return t;
+}
+exec_page_table exec_pages = exec_no_pages();
+
 struct exec_slot_pos {
   exec_table_id table;
   uint32_t index;
@@ -71,16 +89,23 @@ recompiled_routine* exec_slot(uint32_t a) {
   return &exec_tables[pos.table][pos.index];
 }
 
+void exec_build_pages() {
+  for (uint32_t page = 0; page < page_count; page++) {
+    const uint32_t base = page << 16;
+    const bool mirror = (base & 0xF00000) == system_region && (base & system_mirror_bits);
+    const recompiled_routine* slot = mirror ? nullptr : exec_slot(base);
+    exec_pages.page[page] = slot ? slot : exec_empty_page;
+  }
+}
+
 // The routine to call at a: only for a PC that is exactly the entry its
 // slot was filled for. An odd PC, one with bits 24-31 set (the 68000 fetches
 // from the low 24 bits) and one in the mirrors of the system ROM share a slot
 // with an entry that the routine would refuse; they run in the interpreter,
 // as under --interp, until the PC is exactly an entry again.
-recompiled_routine exec_routine_at(uint32_t a) {
+inline recompiled_routine exec_routine_at(uint32_t a) {
   if (a & ~entry_address_bits) return nullptr;
-  if ((a & 0xF00000) == system_region && (a & system_mirror_bits)) return nullptr;
-  recompiled_routine* slot = exec_slot(a);
-  return slot ? *slot : nullptr;
+  return exec_pages.page[a >> 16][(a & 0xFFFF) >> 1];
 }
 
 // While a bank other than 0 is selected, the first 128 KB of the window
@@ -102,14 +127,15 @@ void exec_take_interrupt(int level) {
   cpu_cycles += m68k_interrupt_entry_cycles;
 }
 
-void exec_call_routine(recompiled_routine routine) {
-  uint64_t before = cpu_instructions;
-  if (verify_enabled)
-    exec_run_verified(routine);
-  else
-    routine();
-  native_instructions += cpu_instructions - before;
-  native_blocks += 1;
+// Between routines: the highest pending interrupt above the mask is taken;
+// a stopped CPU that is not woken jumps the clock to the target. False when
+// the run is over.
+bool exec_between_routines() {
+  int level = cpu_pending_level();
+  if (level > cpu_state.int_mask) exec_take_interrupt(level);
+  if (!cpu_state.stopped) return true;
+  cpu_cycles = cpu_cycle_target;
+  return false;
 }
 
 // --interp: the interpreter runs everything in slices; nothing is recorded.
@@ -161,31 +187,65 @@ void exec_init(const entry_point* entries, uint64_t count, uint32_t interp_only_
     recompiled_routine* slot = exec_slot((uint32_t)entries[i].address);
     if (slot) *slot = entries[i].routine;
   }
+  exec_build_pages();
   interp68k_init();
   interp68k_select_cpu(1);
 }
 
+namespace {
+
+// Hands the CPU to the interpreter from the current PC.
+template <void (*Interpret)()>
+void exec_interpret() {
+  exec_state_to_interp();
+  Interpret();
+  exec_state_from_interp();
+}
+
+// Routines only add to cpu_instructions, so the native counts of a stretch
+// of routine calls are taken once, where the stretch ends.
+struct exec_native_tally {
+  uint64_t start = cpu_instructions;
+  uint64_t calls = 0;
+  void close() {
+    native_instructions += cpu_instructions - start;
+    native_blocks += calls;
+  }
+};
+
+// The loop of routine calls; the verified form is a separate copy so that
+// the ordinary one tests nothing for it.
+template <bool Verified>
+void exec_dispatch() {
+  exec_native_tally tally;
+  while (cpu_cycles < cpu_cycle_target) {
+    if ((irq_pending | cpu_state.stopped) != 0 && !exec_between_routines()) break;
+    const uint32_t pc = cpu_state.pc;
+    const recompiled_routine routine = exec_routine_at(pc);
+    if (routine && !exec_bank_guarded(pc)) [[likely]] {
+      if constexpr (Verified)
+        exec_run_verified(routine);
+      else
+        routine();
+      tally.calls++;
+      continue;
+    }
+    tally.close();
+    exec_interpret<exec_interpret_until_covered>();
+    tally = exec_native_tally{};
+  }
+  tally.close();
+}
+
+}  // namespace
+
 void exec_run(int64_t target) {
   cpu_cycle_target = target;
-  while (cpu_cycles < cpu_cycle_target) {
-    int level = cpu_pending_level();
-    if (level > cpu_state.int_mask) exec_take_interrupt(level);
-    if (cpu_state.stopped) {
-      cpu_cycles = cpu_cycle_target;
-      return;
-    }
-    if (!interp_only && !exec_bank_guarded(cpu_state.pc)) {
-      recompiled_routine routine = exec_routine_at(cpu_state.pc);
-      if (routine) {
-        exec_call_routine(routine);
-        continue;
-      }
-    }
-    exec_state_to_interp();
-    if (interp_only)
-      exec_interpret_slices();
-    else
-      exec_interpret_until_covered();
-    exec_state_from_interp();
+  if (interp_only) {
+    while (cpu_cycles < cpu_cycle_target && exec_between_routines()) exec_interpret<exec_interpret_slices>();
+  } else if (verify_enabled) {
+    exec_dispatch<true>();
+  } else {
+    exec_dispatch<false>();
   }
 }

@@ -64,6 +64,29 @@ TEST_F(dispatch_fixture, CallsRoutinesAndCountsThem) {
   EXPECT_EQ(fake_interp.budgets.size(), 0u);
 }
 
+// The counts of routine calls are exact across stretches broken by the
+// fallback and by an interrupt.
+TEST_F(dispatch_fixture, CountsStayExactAcrossFallbackAndInterrupts) {
+  init({{0x1000, straight_routine<0x1000, 0x1010>},
+        {0x1010, straight_routine<0x1010, 0x2000>},
+        {0x3100, straight_routine<0x3100, 0x1000>}});
+  fake_interp.jumps = {{0x2000, 0x1000}};
+  set_long(0x64, 0x3100);
+  cpu_state.pc = 0x1000;
+  cpu_state.flag_s = 1;
+  cpu_state.a[7] = 0x10F000;
+  exec_run(45);  // 1000, 1010, a step, 1000, 1010, a step
+  EXPECT_EQ(native_blocks, 4u);
+  EXPECT_EQ(native_instructions, 4 * straight_instructions);
+  EXPECT_EQ(interp_instructions, 2u);
+  irq_pending = 1;
+  exec_run(cpu_cycles + 1);  // the handler
+  EXPECT_EQ(routine_trace, (trace{0x1000, 0x1010, 0x1000, 0x1010, 0x3100}));
+  EXPECT_EQ(native_blocks, 5u);
+  EXPECT_EQ(native_instructions, 5 * straight_instructions);
+  EXPECT_EQ(interp_instructions, 2u);
+}
+
 TEST_F(dispatch_fixture, TargetAlreadyReachedReturnsAtOnce) {
   init({{0x1000, straight_routine<0x1000, 0x1000>}});
   cpu_state.pc = 0x1000;
