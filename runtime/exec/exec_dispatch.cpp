@@ -26,7 +26,6 @@ constexpr uint32_t system_slots = MEMORY_SYSTEM_ROM_BYTES / 2;
 constexpr uint32_t low_region_end = MEMORY_PROG_ROM_REGION.end() - 1;
 constexpr uint32_t bank_region = MEMORY_BANK_WINDOW_REGION.base;
 constexpr uint32_t system_region = MEMORY_SYSTEM_ROM_REGION.base;
-constexpr uint32_t system_mirror_bits = (MEMORY_SYSTEM_ROM_REGION.size - 1) & ~(MEMORY_SYSTEM_ROM_BYTES - 1);
 constexpr uint32_t entry_address_bits = 0xFFFFFE;  // entries are even 24-bit addresses
 // The lookup takes a megabyte's bits (A & 0xF00000) for the region and
 // starts the low table at address 0.
@@ -39,27 +38,16 @@ constexpr int32_t interp_slice_cycles = 100000;
 constexpr uint32_t sequential_step_limit = 10;
 
 enum exec_table_id { table_low, table_bank, table_system, table_none };
-constexpr size_t table_slots[3] = {region_slots, region_slots, system_slots};
 constexpr int64_t table_bit_base[3] = {0, region_slots, 2 * (int64_t)region_slots};
-recompiled_routine* exec_tables[3];
 
-// The dispatcher's view of the tables: for each 64 KB page of the 24-bit
-// space, its first slot, so that finding the routine for a PC is two loads
-// and no region test. Pages without a table, and the mirrors of the system
-// ROM, show an empty page.
-constexpr uint32_t page_slots = 0x10000 / 2;
-constexpr uint32_t page_count = 256;
-recompiled_routine exec_empty_page[page_slots];
-struct exec_page_table {
-  const recompiled_routine* page[page_count];
-};
-// Before the first exec_init every page is empty.
-constexpr exec_page_table exec_no_pages() {
-  exec_page_table t{};
-  for (auto& p : t.page) p = exec_empty_page;
-  return t;
-}
-exec_page_table exec_pages = exec_no_pages();
+// The three tables lie where their addresses are in one table of a slot per
+// even address of the 24-bit space, so that the dispatcher finds the routine
+// for a PC with one load. Only the slots of entries are ever written, so
+// only their pages of the table take memory; the mirrors of the system ROM
+// keep empty slots. Null when it could not be allocated.
+constexpr size_t address_slots = 0x1000000 / 2;
+constexpr uint32_t table_base[3] = {0, bank_region, system_region};
+recompiled_routine* exec_flat;
 
 struct exec_slot_pos {
   exec_table_id table;
@@ -82,41 +70,30 @@ exec_slot_pos exec_locate(uint32_t a) {
 }
 
 // The slot that holds the routine for address a, or null (no region, or
-// its table could not be allocated).
+// the table could not be allocated).
 recompiled_routine* exec_slot(uint32_t a) {
   exec_slot_pos pos = exec_locate(a);
-  if (pos.table == table_none || !exec_tables[pos.table]) return nullptr;
-  return &exec_tables[pos.table][pos.index];
-}
-
-void exec_build_pages() {
-  for (uint32_t page = 0; page < page_count; page++) {
-    const uint32_t base = page << 16;
-    const bool mirror = (base & 0xF00000) == system_region && (base & system_mirror_bits);
-    const recompiled_routine* slot = mirror ? nullptr : exec_slot(base);
-    exec_pages.page[page] = slot ? slot : exec_empty_page;
-  }
+  if (pos.table == table_none || !exec_flat) return nullptr;
+  return &exec_flat[table_base[pos.table] / 2 + pos.index];
 }
 
 // The routine to call at a: only for a PC that is exactly the entry its
 // slot was filled for. An odd PC, one with bits 24-31 set (the 68000 fetches
 // from the low 24 bits) and one in the mirrors of the system ROM share a slot
 // with an entry that the routine would refuse; they run in the interpreter,
-// as under --interp, until the PC is exactly an entry again.
+// as under --interp, until the PC is exactly an entry again. The unchecked
+// form is for a run that has the table.
+template <bool Checked = true>
 inline recompiled_routine exec_routine_at(uint32_t a) {
   if (a & ~entry_address_bits) return nullptr;
-  return exec_pages.page[a >> 16][(a & 0xFFFF) >> 1];
+  if constexpr (Checked)
+    if (!exec_flat) return nullptr;
+  return exec_flat[a >> 1];
 }
 
 // While a bank other than 0 is selected, the first 128 KB of the window
 // may hold code other than what was translated there.
 bool exec_bank_guarded(uint32_t pc) { return (pc & 0xFE0000) == bank_region && bank_offset != 0; }
-
-// A second exec_init replaces the tables of the first instead of leaking them.
-recompiled_routine* exec_alloc_table(recompiled_routine* old, size_t slots) {
-  std::free(old);
-  return static_cast<recompiled_routine*>(std::calloc(slots, sizeof(recompiled_routine)));
-}
 
 void exec_take_interrupt(int level) {
   uint32_t old_sr = cpu_compose_sr();
@@ -172,14 +149,16 @@ void exec_interpret_until_covered() {
 
 int64_t exec_slot_index(uint32_t address) {
   exec_slot_pos pos = exec_locate(address);
-  if (pos.table == table_none || !exec_tables[pos.table]) return -1;
+  if (pos.table == table_none || !exec_flat) return -1;
   return table_bit_base[pos.table] + pos.index;
 }
 
 void exec_set_verify(uint32_t flag) { verify_enabled = flag; }
 
 void exec_init(const entry_point* entries, uint64_t count, uint32_t interp_only_flag) {
-  for (int t = table_low; t < table_none; t++) exec_tables[t] = exec_alloc_table(exec_tables[t], table_slots[t]);
+  // A second exec_init replaces the table of the first instead of leaking it.
+  std::free(exec_flat);
+  exec_flat = static_cast<recompiled_routine*>(std::calloc(address_slots, sizeof(recompiled_routine)));
   std::free(miss_bitmap);
   miss_bitmap = static_cast<uint8_t*>(std::calloc(EXEC_MISS_BITMAP_BITS / 8, 1));
   interp_only = interp_only_flag;
@@ -187,7 +166,6 @@ void exec_init(const entry_point* entries, uint64_t count, uint32_t interp_only_
     recompiled_routine* slot = exec_slot((uint32_t)entries[i].address);
     if (slot) *slot = entries[i].routine;
   }
-  exec_build_pages();
   interp68k_init();
   interp68k_select_cpu(1);
 }
@@ -213,17 +191,17 @@ struct exec_native_tally {
   }
 };
 
-// The loop of routine calls; the verified form is a separate copy so that
-// the ordinary one tests nothing for it.
-template <bool Verified>
+// The loop of routine calls. The checked form also serves --verify and a
+// missing table; the ordinary one tests nothing for them.
+template <bool Checked>
 void exec_dispatch() {
   exec_native_tally tally;
   while (cpu_cycles < cpu_cycle_target) {
     if ((irq_pending | cpu_state.stopped) != 0 && !exec_between_routines()) break;
     const uint32_t pc = cpu_state.pc;
-    const recompiled_routine routine = exec_routine_at(pc);
+    const recompiled_routine routine = exec_routine_at<Checked>(pc);
     if (routine && !exec_bank_guarded(pc)) [[likely]] {
-      if constexpr (Verified)
+      if (Checked && verify_enabled)
         exec_run_verified(routine);
       else
         routine();
@@ -243,7 +221,7 @@ void exec_run(int64_t target) {
   cpu_cycle_target = target;
   if (interp_only) {
     while (cpu_cycles < cpu_cycle_target && exec_between_routines()) exec_interpret<exec_interpret_slices>();
-  } else if (verify_enabled) {
+  } else if (verify_enabled || !exec_flat) {
     exec_dispatch<true>();
   } else {
     exec_dispatch<false>();
