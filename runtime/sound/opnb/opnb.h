@@ -124,6 +124,16 @@ class opnb_chip {
     for (uint32_t n = 0; n < count; n++) out[n] = quiet_out_;
   }
 
+  // A quiet chip's samples in bulk: when its output is held, counts
+  // `count` samples as generate would, gives the held output and returns
+  // true; otherwise does nothing and returns false.
+  bool hold(uint32_t count, opnb_output& out) {
+    if (!quiet_ || quiet_samples_ >= quiet_catch_up) return false;
+    quiet_samples_ += count;
+    out = quiet_out_;
+    return true;
+  }
+
   // Called through the interface (see the hooks above).
   void engine_mode_write(uint8_t data);
   void engine_check_interrupts();
