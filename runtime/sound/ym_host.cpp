@@ -87,9 +87,10 @@ void ym_render(audio_frame* dest, size_t count) {
     std::fill(dest, dest + count, audio_frame{0, 0});
     return;
   }
-  // A quiet chip's held output fills the whole stretch at once; otherwise
-  // in blocks, where a run of equal outputs is mixed once (the SSG output
-  // is never negative, so -1 matches none).
+  // A quiet chip's held output fills the stretch at once; otherwise in
+  // blocks up to the sample at which the chip goes quiet, where a run of
+  // equal outputs is mixed once (the SSG output is never negative, so -1
+  // matches none).
   constexpr size_t block = 256, max_held = size_t(1) << 20;
   opnb_output out[block];
   opnb_output last = {{0, 0, -1}};
@@ -107,8 +108,7 @@ void ym_render(audio_frame* dest, size_t count) {
     if (host->chip.hold(static_cast<uint32_t>(n), held)) {
       std::fill(dest, dest + n, mix_once(held));
     } else {
-      n = std::min(count, block);
-      host->chip.generate(out, static_cast<uint32_t>(n));
+      n = host->chip.generate_until_quiet(out, static_cast<uint32_t>(std::min(count, block)));
       for (size_t i = 0; i < n; i++) dest[i] = mix_once(out[i]);
     }
     dest += n;
