@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   // Quiet: the whole sound side within 5% of a frame of the CPU loop scene
   // at the 12,500 frames/s that it runs end to end.
   const bench_case cases[] = {
-      {"busy", true, "no target; 47,000-49,000 before the quiet paths"},
-      {"quiet", false, "target 250,000 frames/s; 169,000-174,000 before the quiet paths"},
+      {"busy", true, "no target; 27,000-49,000 before the quiet paths"},
+      {"quiet", false, "target 250,000 frames/s; 97,000-174,000 before the quiet paths"},
   };
   const uint8_t commands[] = {0x15, 0x10, 0x11, 0x12, 0x13};
   std::vector<audio_frame> buffer(4096);
