@@ -1,8 +1,11 @@
 // The whole sound side on the test cartridge's own sound program: the Z80
 // board, the YM2610 and the audio ring, driven frame by frame as the frame
-// loop drives them, with the cartridge's tune, FM note, SSG tone and ADPCM
-// samples requested in turn. Prints video frames per second of the sound
-// side alone, to set beside the end-to-end figure of the test cartridge.
+// loop drives them. Two cases: busy, with the cartridge's tune, FM note, SSG
+// tone and ADPCM samples requested in turn; and quiet, the program started
+// and then idle on its tempo timer with nothing playing, as through most of
+// the cartridge's CPU loop scene. Prints video frames per second of the
+// sound side alone, to set beside the end-to-end figure of the test
+// cartridge.
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -40,20 +43,33 @@ int main(int argc, char** argv) {
   const uint8_t* pieces[4];
   size_t sizes[4];
   for (int i = 0; i < 4; i++) pieces[i] = pcm[i].data(), sizes[i] = pcm[i].size();
-  sound_init(cart.data(), cart.size(), system.data(), pieces, sizes, 4);
-  sound_select_program(0);
+  struct bench_case {
+    const char* name;
+    bool busy;
+    const char* target;  // and the baseline, measured side by side on the shared machine
+  };
+  // Quiet: the whole sound side within 5% of a frame of the CPU loop scene
+  // at the 12,500 frames/s that it runs end to end.
+  const bench_case cases[] = {
+      {"busy", true, "no target; 27,000-49,000 before the quiet paths"},
+      {"quiet", false, "target 250,000 frames/s; 97,000-174,000 before the quiet paths"},
+  };
   const uint8_t commands[] = {0x15, 0x10, 0x11, 0x12, 0x13};
   std::vector<audio_frame> buffer(4096);
-  size_t frames_out = 0;
-  auto start = std::chrono::steady_clock::now();
-  for (int frame = 0; frame < frames; frame++) {
-    if (frame % 60 == 1) sound_write_command(commands[(frame / 60) % 5]);
-    cpu_cycles += CPU_FRAME_CYCLES;
-    sound_sync();
-    frames_out += sound_drain(buffer.data(), buffer.size());
+  for (const bench_case& c : cases) {
+    sound_init(cart.data(), cart.size(), system.data(), pieces, sizes, 4);
+    sound_select_program(0);
+    size_t frames_out = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < frames; frame++) {
+      if (frame % 60 == 1 && (c.busy || frame == 1)) sound_write_command(c.busy ? commands[(frame / 60) % 5] : 0x01);
+      cpu_cycles += CPU_FRAME_CYCLES;
+      sound_sync();
+      frames_out += sound_drain(buffer.data(), buffer.size());
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("sound side, %s: %d video frames (%zu stereo samples) in %.2f s: %.0f frames/s, %.0f x real time (%s)\n",
+                c.name, frames, frames_out, seconds, frames / seconds, frames / seconds / 59.185606, c.target);
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("sound side: %d video frames (%zu stereo samples) in %.2f s: %.0f frames/s, %.0f x real time\n",
-              frames, frames_out, seconds, frames / seconds, frames / seconds / 59.185606);
   return 0;
 }

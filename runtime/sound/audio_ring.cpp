@@ -65,7 +65,10 @@ size_t sound_drain(audio_frame* dest, size_t max) {
   sound_render_to_now();
   if (sound_board.trace) trace_drain();
   size_t n = std::min(ring.held, max);
-  for (size_t i = 0; i < n; i++) dest[i] = ring.frames[(ring.oldest + i) % audio_ring_frames];
+  // At most two contiguous pieces: up to the ring's end, then from its start.
+  size_t first = std::min(n, audio_ring_frames - ring.oldest);
+  std::copy(ring.frames + ring.oldest, ring.frames + ring.oldest + first, dest);
+  std::copy(ring.frames, ring.frames + (n - first), dest + first);
   ring.oldest = (ring.oldest + n) % audio_ring_frames;
   ring.held -= n;
   return n;

@@ -275,6 +275,16 @@ step:
   s.step_r();
   goto* opcodes[op];
 idle:
+  if (!(cpu->ei_delay | cpu->run_end | (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)))) {
+    // Nothing can end the halt within this run: the idle steps up to the
+    // budget at once, as many as one by one would take (at least one).
+    uint32_t left = int32_t(end - s.cycles) > 4 ? end - s.cycles : 4;
+    uint32_t steps = (left + 3) / 4;
+    cpu->step_start = s.cycles + 4 * (steps - 1);
+    s.cycles += 4 * steps;
+    s.r += steps;
+    goto done;
+  }
   s.cycles += 4;  // idling on HALT, no fetch
   s.step_r();
   Z80_NEXT;

@@ -87,21 +87,29 @@ void ym_render(audio_frame* dest, size_t count) {
     std::fill(dest, dest + count, audio_frame{0, 0});
     return;
   }
-  // In blocks: a silent chip fills one at once, and a run of equal outputs
-  // is mixed once (the SSG output is never negative, so -1 matches none).
-  constexpr size_t block = 256;
+  // A quiet chip's held output fills the stretch at once; otherwise in
+  // blocks up to the sample at which the chip goes quiet, where a run of
+  // equal outputs is mixed once (the SSG output is never negative, so -1
+  // matches none).
+  constexpr size_t block = 256, max_held = size_t(1) << 20;
   opnb_output out[block];
   opnb_output last = {{0, 0, -1}};
   audio_frame mixed{};
+  auto mix_once = [&](const opnb_output& o) {
+    if (o.data[0] != last.data[0] || o.data[1] != last.data[1] || o.data[2] != last.data[2]) {
+      last = o;
+      mixed = ym_mix(o.data[0], o.data[1], o.data[2]);
+    }
+    return mixed;
+  };
   while (count) {
-    size_t n = std::min(count, block);
-    host->chip.generate(out, static_cast<uint32_t>(n));
-    for (size_t i = 0; i < n; i++) {
-      if (out[i].data[0] != last.data[0] || out[i].data[1] != last.data[1] || out[i].data[2] != last.data[2]) {
-        last = out[i];
-        mixed = ym_mix(last.data[0], last.data[1], last.data[2]);
-      }
-      dest[i] = mixed;
+    opnb_output held;
+    size_t n = std::min(count, max_held);
+    if (host->chip.hold(static_cast<uint32_t>(n), held)) {
+      std::fill(dest, dest + n, mix_once(held));
+    } else {
+      n = host->chip.generate_until_quiet(out, static_cast<uint32_t>(std::min(count, block)));
+      for (size_t i = 0; i < n; i++) dest[i] = mix_once(out[i]);
     }
     dest += n;
     count -= n;

@@ -124,6 +124,25 @@ class opnb_chip {
     for (uint32_t n = 0; n < count; n++) out[n] = quiet_out_;
   }
 
+  // As generate, but returns early, after the sample at which the chip
+  // goes quiet (the next ones are held: see hold); returns the samples
+  // written.
+  uint32_t generate_until_quiet(opnb_output* out, uint32_t count) {
+    if (!quiet_ || quiet_samples_ >= quiet_catch_up) return generate_awake_part(out, count);
+    generate(out, count);
+    return count;
+  }
+
+  // A quiet chip's samples in bulk: when its output is held, counts
+  // `count` samples as generate would, gives the held output and returns
+  // true; otherwise does nothing and returns false.
+  bool hold(uint32_t count, opnb_output& out) {
+    if (!quiet_ || quiet_samples_ >= quiet_catch_up) return false;
+    quiet_samples_ += count;
+    out = quiet_out_;
+    return true;
+  }
+
   // Called through the interface (see the hooks above).
   void engine_mode_write(uint8_t data);
   void engine_check_interrupts();
@@ -136,6 +155,7 @@ class opnb_chip {
   void write_part_b(uint8_t reg, uint8_t data);
   uint8_t status_flags() const;  // ADPCM end flags as port 2 shows them
   void generate_awake(opnb_output* out, uint32_t count);
+  uint32_t generate_awake_part(opnb_output* out, uint32_t count);
   bool check_quiet();
   void wake();
 

@@ -173,6 +173,13 @@ uint8_t opnb_chip::read(uint32_t offset) {
 }
 
 void opnb_chip::generate_awake(opnb_output* out, uint32_t count) {
+  uint32_t n = generate_awake_part(out, count);
+  if (n < count) generate(out + n, count - n);  // gone quiet: the held output
+}
+
+// Runs up to `count` samples, stopping after the one at which the chip
+// goes quiet; returns the samples written.
+uint32_t opnb_chip::generate_awake_part(opnb_output* out, uint32_t count) {
   wake();  // a long quiet stretch: the blocks catch up, then run
   for (uint32_t n = 0; n < count; n++) {
     if (adpcm_b_flag_clear_pending_) {
@@ -191,12 +198,9 @@ void opnb_chip::generate_awake(opnb_output* out, uint32_t count) {
       fm_.csm_key(false);
       csm_key_pending_ = 0;
     }
-    // Gone quiet: the rest of the call is the held output.
-    if (fm_.quiet(fm_channel_mask) && check_quiet()) {
-      generate(out + n + 1, count - n - 1);
-      return;
-    }
+    if (fm_.quiet(fm_channel_mask) && check_quiet()) return n + 1;
   }
+  return count;
 }
 
 // Quiet: no FM channel sounding or about to be keyed, no ADPCM playing or

@@ -6,6 +6,8 @@
 // phase increment, and the outputs, which use the phase after it.
 #include "sound/opnb/opnb_fm.h"
 
+#include <algorithm>
+
 #include "sound/opnb/opnb_tables.h"
 
 namespace {
@@ -185,8 +187,7 @@ void opnb_fm::write_lfo(uint8_t data) {
 }
 
 // Runs the counters over the samples skipped while quiet, as the samples
-// would have: the envelope's tick count, and the LFO (held at 0 while off;
-// on, it comes back to the same state every 128 steps).
+// would have: the envelope's tick count, and the LFO (held at 0 while off).
 void opnb_fm::catch_up() {
   uint32_t n = skipped_;
   if (!n) return;
@@ -199,23 +200,17 @@ void opnb_fm::catch_up() {
     return;
   }
   uint32_t due = t_->lfo_period[lfo_reg_ & 7] + 1;
-  bool cycled = false;
-  while (n) {
-    if (lfo_sub_ >= due) {
-      lfo_step_ = (lfo_step_ + 1) & 127;
-      lfo_sub_ = 2;
-      n--;
-      if (!cycled) {
-        n %= 128 * (due - 1);  // from a step on, 128 steps bring it back
-        cycled = true;
-      }
-      continue;
-    }
-    uint32_t k = due - lfo_sub_;  // samples that only count
-    k = k < n ? k : n;
-    lfo_sub_ += k;
-    n -= k;
-  }
+  // Counting up to the first step (the sub-count reaches `due`, and the
+  // sample after it steps); from there a step every due - 1 samples: the
+  // sub-count restarts at 2.
+  uint32_t k = lfo_sub_ < due ? std::min(due - lfo_sub_, n) : 0;
+  lfo_sub_ += k;
+  n -= k;
+  if (!n) return;
+  n--;
+  uint32_t period = due - 1;
+  lfo_step_ = (lfo_step_ + 1 + n / period) & 127;
+  lfo_sub_ = 2 + n % period;
 }
 
 void opnb_fm::set_mode(uint8_t data) {

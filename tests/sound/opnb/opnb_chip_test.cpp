@@ -1,6 +1,7 @@
 // The chip as a whole: port reads, the host hooks, rates and determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "opnb_fixture.h"
@@ -179,10 +180,12 @@ TEST(OpnbChip, OutputIsAFunctionOfTheWrites) {
 // (envelope ticks, LFO, SSG tone, noise and envelope, ADPCM-A decode phase)
 // up when it wakes. The same writes to a chip kept awake by an ADPCM-B
 // playing at level 0 must give the same output to the last bit, across
-// quiet stretches of every length.
+// quiet stretches of every length, whether the samples are asked for one by
+// one, in one call, or as the sound host takes them (up to the sample at
+// which the chip goes quiet, then the held output in bulk).
 TEST(OpnbChip, QuietStretchesChangeNothing) {
-  opnb_fixture quiet, bulk, awake;
-  for (opnb_fixture* f : {&quiet, &bulk, &awake}) f->host.rom.assign(0x300, 0x5A);
+  opnb_fixture quiet, bulk, held, awake;
+  for (opnb_fixture* f : {&quiet, &bulk, &held, &awake}) f->host.rom.assign(0x300, 0x5A);
   awake.write_a(0x11, 0x00);  // no pan, level 0, delta-N 0: plays for ever, silent
   awake.write_a(0x1B, 0x00);
   awake.write_a(0x10, 0x80);
@@ -211,7 +214,7 @@ TEST(OpnbChip, QuietStretchesChangeNothing) {
       {{{0x22, 0x08}, {0x28, 0x81}}, {}, 999},
       {{{0x28, 0x01}}, {}, 1},
   };
-  for (opnb_fixture* f : {&quiet, &bulk, &awake}) {
+  for (opnb_fixture* f : {&quiet, &bulk, &held, &awake}) {
     opnb_fm_voice(*f, 1, 7, s4, 0x3A5, 4, 0);
     f->write_a(0xB5, 0xF7);  // both sides, AMS 3, PMS 7
     f->write_a(0x6D, 0x80);  // AM on S4
@@ -219,7 +222,7 @@ TEST(OpnbChip, QuietStretchesChangeNothing) {
   }
   uint32_t sample = 0;
   for (const step& s : steps) {
-    for (opnb_fixture* f : {&quiet, &bulk, &awake}) {
+    for (opnb_fixture* f : {&quiet, &bulk, &held, &awake}) {
       for (auto [reg, data] : s.writes_a) f->write_a(reg, data);
       for (auto [reg, data] : s.writes_b) f->write_b(reg, data);
     }
@@ -227,10 +230,20 @@ TEST(OpnbChip, QuietStretchesChangeNothing) {
     // once (the chip goes quiet within it).
     std::vector<opnb_output> q, b = bulk.run(s.samples), w = awake.run(s.samples);
     for (uint32_t i = 0; i < s.samples; i++) q.push_back(quiet.step());
+    std::vector<opnb_output> h(s.samples);
+    for (uint32_t i = 0; i < s.samples;) {
+      opnb_output o;
+      if (held.chip.hold(s.samples - i, o)) {
+        std::fill(h.begin() + i, h.end(), o);
+        break;
+      }
+      i += held.chip.generate_until_quiet(h.data() + i, s.samples - i);
+    }
     for (uint32_t i = 0; i < s.samples; i++)
       for (int k = 0; k < 3; k++) {
         ASSERT_EQ(q[i].data[k], w[i].data[k]) << "o" << k << " at sample " << sample + i << ", one per call";
         ASSERT_EQ(b[i].data[k], w[i].data[k]) << "o" << k << " at sample " << sample + i << ", in one call";
+        ASSERT_EQ(h[i].data[k], w[i].data[k]) << "o" << k << " at sample " << sample + i << ", held in bulk";
       }
     sample += s.samples;
   }
