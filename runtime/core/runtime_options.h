@@ -19,7 +19,7 @@ struct runtime_options {
   const char* input_path;
   const char* dump_misses_path;
   const char* wav_path;
-  int64_t frames;  // -1 (not given): no limit; else 0 to INT32_MAX
+  int64_t frames;  // negative (-1 when not given): no limit; else up to INT32_MAX
   int64_t scale;   // any 32-bit value: the window judges it
   int headless, interp, verify, fullscreen, mute;
   screenshot_request screenshots[RUNTIME_MAX_SCREENSHOTS];
