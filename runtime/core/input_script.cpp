@@ -114,9 +114,8 @@ bool read_word(char* word, const char* path, long line, input_state* buttons) {
   for (char* part = std::strtok(word, "+"); part; part = std::strtok(nullptr, "+")) {
     const button_name* b = find_button(part);
     if (!b) {
-      std::fprintf(stderr, "%s:%ld: unknown button '", text_escaped(path).c_str(), line);
-      text_put_escaped(part, stderr);
-      std::fputs("'\n", stderr);
+      std::fprintf(stderr, "%s:%ld: unknown button '%s'\n", text_escaped(path).c_str(), line,
+                   text_escaped(part).c_str());
       return false;
     }
     press(buttons, *b);

@@ -16,5 +16,3 @@ std::string text_escaped(const char* text) {
   }
   return out;
 }
-
-void text_put_escaped(const char* text, FILE* out) { std::fputs(text_escaped(text).c_str(), out); }

@@ -5,9 +5,6 @@
 #include <cstdio>
 #include <string>
 
-// Writes text to out, printable ASCII as it is, a backslash as "\\" and
-// every other byte as "\xHH".
-void text_put_escaped(const char* text, FILE* out);
-
-// The same escaped text as a string, for a "%s" of a message.
+// The text for a "%s" of a message: printable ASCII as it is, a backslash
+// as "\\" and every other byte as "\xHH".
 std::string text_escaped(const char* text);
