@@ -5,6 +5,7 @@
 namespace {
 
 const char* const env_names[] = {"VSK_PROFILE", "VSK_AUDIO_TRACE", "VSK_WINDOW_TRACE", "VSK_RTC", "SDL_VIDEODRIVER"};
+static_assert(sizeof env_names / sizeof env_names[0] == ENV_COUNT, "one name per variable");
 
 }  // namespace
 

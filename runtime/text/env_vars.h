@@ -9,6 +9,7 @@ enum env_var {
   ENV_WINDOW_TRACE,     // VSK_WINDOW_TRACE: the window's output size, once
   ENV_RTC,              // VSK_RTC: the calendar chip's time instead of the host's
   ENV_SDL_VIDEODRIVER,  // SDL_VIDEODRIVER: SDL's video driver, as the user chose it
+  ENV_COUNT,
 };
 
 // The variable's value, or null when it is not set.
