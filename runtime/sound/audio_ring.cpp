@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "exec/cpu_state.h"
 #include "sound/sound_board.h"
 
 namespace {
@@ -23,7 +22,7 @@ struct audio_ring_state {
 audio_ring_state ring;
 
 void trace_drain() {
-  long long f = (long long)(cpu_cycles / CPU_FRAME_CYCLES);
+  long long f = sound_trace_frame();
   if (f == ring.last_traced || f % trace_every_frames != 0) return;
   ring.last_traced = f;
   const sound_board_state& b = sound_board;

@@ -26,8 +26,6 @@ bool halted_without_interrupt(const sound_cpu& cpu, bool irq) {
   return !(irq && (cpu.flags & SOUNDCPU_IFF1));
 }
 
-long long trace_frame() { return (long long)(cpu_cycles / CPU_FRAME_CYCLES); }
-
 void reset_board();
 
 void install_handlers() {
@@ -63,6 +61,8 @@ int sound_init(const uint8_t* cart_sound, size_t cart_size, const uint8_t* sys_s
   reset_board();
   return 0;
 }
+
+long long sound_trace_frame() { return (long long)(cpu_cycles / CPU_FRAME_CYCLES); }
 
 void sound_reset() {
   // The sound up to the reset is still heard: the Z80 finishes its time and
@@ -144,7 +144,7 @@ void sound_write_command(uint32_t value) {
   b.nmi_signalled = b.nmi_enabled;
   if (b.trace && b.commands_traced < commands_traced_max) {
     b.commands_traced++;
-    std::fprintf(stderr, "[audio] cmd %02X frame %lld bios=%d\n", b.sound_command, trace_frame(),
+    std::fprintf(stderr, "[audio] cmd %02X frame %lld bios=%d\n", b.sound_command, sound_trace_frame(),
                  (int)b.system_program_selected);
   }
 }
@@ -164,7 +164,7 @@ void sound_select_program(uint32_t flag) {
   sound_board_state& b = sound_board;
   if (flag == b.system_program_selected) return;
   sound_sync();  // the Z80 finishes its time with the old program
-  if (b.trace) std::fprintf(stderr, "[audio] select %s frame %lld\n", flag == 1 ? "BIOS" : "cart", trace_frame());
+  if (b.trace) std::fprintf(stderr, "[audio] select %s frame %lld\n", flag == 1 ? "BIOS" : "cart", sound_trace_frame());
   b.system_program_selected = flag;
   sound_map_pages();
 }

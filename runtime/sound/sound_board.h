@@ -68,6 +68,9 @@ struct sound_board_state {
 
 extern sound_board_state sound_board;
 
+// The 68000's frame count, as the trace lines show it.
+long long sound_trace_frame();
+
 // Memory map and ports (the core's handlers).
 uint8_t sound_mem_read(void* user, uint16_t address);
 void sound_mem_write(void* user, uint16_t address, uint8_t value);

@@ -8,7 +8,6 @@
 // and the YM2610's two timers, which the board runs itself.
 #include <cstdio>
 
-#include "exec/cpu_state.h"
 #include "sound/sound_board.h"
 
 namespace {
@@ -38,7 +37,7 @@ void write_timer_control(uint8_t value) {
   if (b.trace)
     std::fprintf(stderr,
                  "[ym] f=%lld timer ctrl %02X ctrl=%02X status=%02X ta=%02X%02X tb=%02X clock=%lld da=%lld db=%lld\n",
-                 (long long)(cpu_cycles / CPU_FRAME_CYCLES), value, old, ym.timer_status, ym.bank_a[ym_reg_timer_a_low],
+                 sound_trace_frame(), value, old, ym.timer_status, ym.bank_a[ym_reg_timer_a_low],
                  ym.bank_a[ym_reg_timer_a_high], ym.bank_a[ym_reg_timer_b], (long long)b.z80_clock,
                  (long long)b.timer_a_deadline, (long long)b.timer_b_deadline);
   if ((value & control_run_a) && !(old & control_run_a)) b.timer_a_deadline = b.z80_clock + sound_timer_a_period();

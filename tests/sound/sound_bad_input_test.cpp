@@ -62,7 +62,7 @@ TEST(SoundBadInput, EndlessPrefixes) {
   ASSERT_EQ(sound_init(cart.data(), cart.size(), system.data(), nullptr, nullptr, 0), 0);
   std::vector<audio_frame> out(4096);
   for (int frame = 0; frame < 3; frame++) {
-    cpu_cycles += 202752;
+    cpu_cycles += CPU_FRAME_CYCLES;
     if (frame == 1) sound_select_program(0);
     sound_drain(out.data(), out.size());
   }
@@ -83,7 +83,7 @@ TEST(SoundBadInput, UndefinedEdOpcodesAreShownOnlyAtFirst) {
   sound_select_program(0);
   std::vector<audio_frame> out(4096);
   for (int frame = 0; frame < 10; frame++) {
-    cpu_cycles += 202752;
+    cpu_cycles += CPU_FRAME_CYCLES;
     sound_drain(out.data(), out.size());
   }
   sound_print_stats();
@@ -115,7 +115,7 @@ TEST(SoundBadInput, SampleAddressesPastThePieces) {
   for (auto& w : part_a) ym_write(0, w[0]), ym_write(1, w[1]);
   std::vector<audio_frame> out(4096);
   for (int frame = 0; frame < 30; frame++) {
-    cpu_cycles += 202752;
+    cpu_cycles += CPU_FRAME_CYCLES;
     sound_drain(out.data(), out.size());
   }
   EXPECT_EQ(ym_external_read(1, 3), 0);

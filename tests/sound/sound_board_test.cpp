@@ -273,9 +273,9 @@ TEST_F(board_fixture, ResetKeepsTheSoundUpToIt) {
       cpu_cycles += 150001;
       sound_select_program(1);
       sound_reset();
-      cpu_cycles += 202752 - 150001;
+      cpu_cycles += CPU_FRAME_CYCLES - 150001;
     } else {
-      cpu_cycles += 202752;
+      cpu_cycles += CPU_FRAME_CYCLES;
     }
     size_t n = sound_drain(out.data(), out.size());
     if (frame == 2) {

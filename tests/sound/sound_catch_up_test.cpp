@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int64_t frame_cycles = 202752;
-
 void sync_by_single_steps() {
   sound_board_state& b = sound_board;
   sound_cpu& cpu = b.cpu;
@@ -98,7 +96,7 @@ std::vector<frame_state> run(const scenario& s, bool single_steps) {
     // the single steps there is nothing left for them to run.
     for (const event& e : events) {
       if (e.frame != f) continue;
-      cpu_cycles = f * frame_cycles + e.at;
+      cpu_cycles = f * CPU_FRAME_CYCLES + e.at;
       if (single_steps) sync_by_single_steps();
       switch (e.what) {
         case act::command: sound_write_command(e.value); break;
@@ -106,7 +104,7 @@ std::vector<frame_state> run(const scenario& s, bool single_steps) {
         case act::select: sound_select_program(e.value); break;
       }
     }
-    cpu_cycles = (f + 1) * frame_cycles;
+    cpu_cycles = (f + 1) * CPU_FRAME_CYCLES;
     if (single_steps) sync_by_single_steps();
     size_t n = sound_drain(buffer.data(), 4096);
     out.sound.assign(buffer.begin(), buffer.begin() + long(n));
@@ -194,7 +192,7 @@ std::vector<uint8_t> busy_program() {
 
 TEST(SoundCatchUp, BusyProgramWithTimerInterruptMatchesSingleSteps) {
   scenario s{busy_program(), busy_program(), {}, {}, 60};
-  for (int f = 0; f < s.frames; f++) s.events.push_back({f, (f * 37117) % frame_cycles, act::reply, 0});
+  for (int f = 0; f < s.frames; f++) s.events.push_back({f, (f * 37117) % CPU_FRAME_CYCLES, act::reply, 0});
   for (int f : {2, 5, 5, 9, 16, 40}) s.events.push_back({f, 90001 + f * 1000, act::command, uint8_t(0x40 + f)});
   std::vector<frame_state> stepped = run(s, true);
   EXPECT_GT(stepped.back().state[23], 1000) << "timer interrupts taken";

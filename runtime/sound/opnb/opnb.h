@@ -116,7 +116,7 @@ class opnb_chip {
   // Produces `count` samples (the host calls it with 1 per sample period).
   // A quiet chip only counts them, here, where the call costs least.
   void generate(opnb_output* out, uint32_t count = 1) {
-    if (!quiet_ || quiet_samples_ >= quiet_catch_up) {
+    if (!holding()) {
       generate_awake(out, count);
       return;
     }
@@ -128,7 +128,7 @@ class opnb_chip {
   // goes quiet (the next ones are held: see hold); returns the samples
   // written.
   uint32_t generate_until_quiet(opnb_output* out, uint32_t count) {
-    if (!quiet_ || quiet_samples_ >= quiet_catch_up) return generate_awake_part(out, count);
+    if (!holding()) return generate_awake_part(out, count);
     generate(out, count);
     return count;
   }
@@ -137,7 +137,7 @@ class opnb_chip {
   // `count` samples as generate would, gives the held output and returns
   // true; otherwise does nothing and returns false.
   bool hold(uint32_t count, opnb_output& out) {
-    if (!quiet_ || quiet_samples_ >= quiet_catch_up) return false;
+    if (!holding()) return false;
     quiet_samples_ += count;
     out = quiet_out_;
     return true;
@@ -154,6 +154,8 @@ class opnb_chip {
   void write_part_a(uint8_t reg, uint8_t data);
   void write_part_b(uint8_t reg, uint8_t data);
   uint8_t status_flags() const;  // ADPCM end flags as port 2 shows them
+  // Quiet, and not counted so long that the blocks must catch up first.
+  bool holding() const { return quiet_ && quiet_samples_ < quiet_catch_up; }
   void generate_awake(opnb_output* out, uint32_t count);
   uint32_t generate_awake_part(opnb_output* out, uint32_t count);
   bool check_quiet();
