@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <numeric>
 #include <unordered_map>
+#include "cpu68k/interp68k_timing.h"
 #include "recompiler/recomp.h"
 #include "recompiler/recomp_internal.h"
 
@@ -43,12 +44,13 @@ uint32_t recomp_path_cycles(const translate_insn& i) {
   const uint16_t w = i.words[0];
   uint32_t cycles = i.cycles;
   if ((w & 0xFB80) == 0x4880 && (w & 0x38) != 0) {  // MOVEM: a transfer per listed register
-    cycles += (uint32_t)__builtin_popcount(i.words[1]) * ((w & 0x40) ? 8 : 4);
+    cycles += (uint32_t)__builtin_popcount(i.words[1]) * ((w & 0x40) ? m68k_movem_long_cycles : m68k_movem_word_cycles);
   } else if ((w & 0xF000) == 0xE000 && (w & 0xC0) != 0xC0 && (w & 0x20)) {
-    cycles += 2 * 63;  // a shift or rotate by a register: its largest count
+    cycles += m68k_shift_bit_cycles * 63;  // a shift or rotate by a register: its largest count
   }
-  if (i.flow == TF_COND) cycles += 2;  // Bcc.W and DBcc not taken
-  if (i.flow == TF_EXCEPTION || may_trap_to_next(i)) cycles += 34;  // cpu_exception's entry
+  if (i.flow == TF_COND)  // Bcc.W and DBcc not taken
+    cycles += std::max(m68k_bcc_not_taken_word_adjust, m68k_dbcc_expired_adjust);
+  if (i.flow == TF_EXCEPTION || may_trap_to_next(i)) cycles += m68k_exception_entry_cycles;  // cpu_exception's entry
   return cycles;
 }
 

@@ -2,6 +2,7 @@
 // and hand-written assembly emit are recognised, with the instructions that
 // form them next to each other; anything else is left to the interpreter
 // (and so to the miss list), never guessed.
+#include <bit>
 #include "recompiler/recomp_internal.h"
 
 namespace {
@@ -138,8 +139,7 @@ bound find_bound(recomp_lookup lookup, const void* user, uint32_t at, uint32_t r
       bool is_long = w == (0x0280 | reg);
       uint32_t mask = is_long ? ((uint32_t)p->words[1] << 16 | p->words[2]) : p->words[1];
       if (((mask + 1) & mask) != 0) return b;
-      uint32_t mask_bits = 0;
-      while (mask_bits < 32 && (mask >> mask_bits)) mask_bits++;
+      const uint32_t mask_bits = (uint32_t)std::bit_width(mask);
       // A zero-extension after a narrower guard (gcc's cmpi.b #N; bhi;
       // andi.l #$FF): the guard bounds what the mask keeps.
       bound guarded;

@@ -4,7 +4,6 @@
 // the routine's locals: D0-D7 and A0-A7 (the registers) and F (the
 // condition codes, rc_flags); they leave through the routine's shared
 // endings (rc_exit, rc_raise, rc_set_sr), which store the locals back.
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <string_view>
@@ -57,7 +56,8 @@ struct emitter {
 const char* mask_of(int size) { return size == 1 ? "0xFFu" : size == 2 ? "0xFFFFu" : "0xFFFFFFFFu"; }
 
 // (An)+ and -(An) step: bytes on A7 keep the stack even.
-int step_of(const tr_operand& o) { return o.size == 1 && o.reg == 7 ? 2 : o.size; }
+int step_of(int size, unsigned reg) { return size == 1 && reg == 7 ? 2 : size; }
+int step_of(const tr_operand& o) { return step_of(o.size, o.reg); }
 
 std::string index_expr(uint16_t ext) {
   const unsigned r = (ext >> 12) & 7;
@@ -93,8 +93,8 @@ std::string reg_plus(const char* file, unsigned r, uint32_t offset) {
 // Whether an expression names a register ("A7", not "A70").
 bool mentions(const std::string& expression, char file, unsigned r) {
   for (size_t at = expression.find(file); at != std::string::npos; at = expression.find(file, at + 1)) {
-    const bool starts = at == 0 || !(std::isalnum((unsigned char)expression[at - 1]) || expression[at - 1] == '_');
-    const bool ends = at + 2 >= expression.size() || !std::isalnum((unsigned char)expression[at + 2]);
+    const bool starts = at == 0 || !tr_name_char(expression[at - 1]);
+    const bool ends = at + 2 >= expression.size() || !tr_name_char(expression[at + 2]);
     if (starts && at + 1 < expression.size() && expression[at + 1] == (char)('0' + r) && ends) return true;
   }
   return false;
@@ -219,9 +219,7 @@ const char* cond_expr(int cc) {
 
 // Leaves with pc = an expression, the stretch's counts added first.
 void exit_with(emitter& e, const std::string& pc) {
-  std::string text;
-  tr_emit_clock(e.site.pending_cycles + e.own, e.site.pending_insns + 1, text);
-  e.out += text;
+  tr_emit_clock(e.site.pending_cycles + e.own, e.site.pending_insns + 1, e.out);
   e.line("cpu_state.pc = %s;", pc.c_str());
   e.line("goto rc_exit;");
   e.result.tails |= TAIL_EXIT;
@@ -337,8 +335,8 @@ void emit_pair(emitter& e) {
     write_operand(e, dst, buf);
     return;
   }
-  const int sstep = sz == 1 && d.ry == 7 ? 2 : sz;
-  const int dstep = sz == 1 && d.rx == 7 ? 2 : sz;
+  const int sstep = step_of(sz, d.ry);
+  const int dstep = step_of(sz, d.rx);
   const std::string c = e.clock();
   e.line("A%u -= %d;", d.ry, sstep);
   e.line("uint32_t s = %s(A%u, %s);", read_fn(sz), d.ry, c.c_str());
@@ -490,16 +488,10 @@ void emit_body(emitter& e) {
       e.own = 0;
       raise(e, d.vector, in.address);
       return;
-    case O_STOP: {
+    case O_STOP:
       // Left to the interpreter: the routine ends before it, uncounted.
-      std::string text;
-      tr_emit_clock(e.site.pending_cycles, e.site.pending_insns, text);
-      e.out += text;
-      e.line("cpu_state.pc = 0x%Xu;", in.address);
-      e.line("goto rc_exit;");
-      e.result.tails |= TAIL_EXIT;
+      e.result.tails |= tr_emit_transfer(in.address, TT_EXIT, e.site.pending_cycles, e.site.pending_insns, e.out);
       return;
-    }
     case O_RESET:
       // The interpreter raises a privilege violation in user state.
       e.own = 0;
@@ -655,9 +647,7 @@ void emit_body(emitter& e) {
     case O_RTS: {
       e.line("cpu_state.pc = rc_read32(A7, %s);", e.clock().c_str());
       e.line("A7 += 4;");
-      std::string text;
-      tr_emit_clock(e.site.pending_cycles + e.own, e.site.pending_insns + 1, text);
-      e.out += text;
+      tr_emit_clock(e.site.pending_cycles + e.own, e.site.pending_insns + 1, e.out);
       e.line("goto rc_exit;");
       e.result.tails |= TAIL_EXIT;
       return;
@@ -715,8 +705,8 @@ void emit_body(emitter& e) {
       break;
     }
     case O_CMPM: {
-      const int sstep = sz == 1 && d.ry == 7 ? 2 : sz;
-      const int dstep = sz == 1 && d.rx == 7 ? 2 : sz;
+      const int sstep = step_of(sz, d.ry);
+      const int dstep = step_of(sz, d.rx);
       const std::string c = e.clock();
       const char* keep = e.flags() ? "uint32_t s = " : "";
       e.line("%s%s(A%u, %s);", keep, read_fn(sz), d.ry, c.c_str());
@@ -803,13 +793,9 @@ void tr_emit_instruction(const translate_insn& insn, const tr_decoded& d, const 
   emitter e{body, insn, d, site, *result, written};
   emit_body(e);
   // Whether the text names the condition codes.
-  for (size_t at = body.find('F'); at != std::string::npos && !result->uses_flags; at = body.find('F', at + 1)) {
-    const auto name = [&](size_t i) {
-      const char c = body[i];
-      return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-    };
-    result->uses_flags = (at == 0 || !name(at - 1)) && (at + 1 >= body.size() || !name(at + 1));
-  }
+  for (size_t at = body.find('F'); at != std::string::npos && !result->uses_flags; at = body.find('F', at + 1))
+    result->uses_flags =
+        (at == 0 || !tr_name_char(body[at - 1])) && (at + 1 >= body.size() || !tr_name_char(body[at + 1]));
   // Braces only around a body with locals of its own.
   bool block = false;
   for (size_t at = 0; at < body.size() && !block;) {

@@ -123,5 +123,11 @@ void tr_emit_instruction(const translate_insn& insn, const tr_decoded& d, const 
 // tails it uses.
 uint8_t tr_emit_transfer(uint32_t target, translate_target kind, int64_t cycles, int64_t insns, std::string& out);
 
+// Whether a character may be part of a C++ name: the emitted text is
+// searched for the names of the registers and of the flags' local.
+inline bool tr_name_char(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
 // Adds counts to the clocks (nothing when both are 0).
 void tr_emit_clock(int64_t cycles, int64_t insns, std::string& out);

@@ -10,8 +10,6 @@
 
 namespace {
 
-bool name_char(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-
 bool ends_with(const std::string& text, size_t end, const char* tail) {
   const size_t n = std::strlen(tail);
   return end >= n && text.compare(end - n, n, tail) == 0;
@@ -32,9 +30,9 @@ bool name_written(const std::string& text, size_t start, size_t end) {
 // The registers (bits 0-7 D0-D7, 8-15 A0-A7) that a text names and changes.
 void registers_named(const std::string& text, uint32_t* used, uint32_t* written) {
   for (size_t i = 0; i + 1 < text.size(); i++) {
-    if (i > 0 && name_char(text[i - 1])) continue;
+    if (i > 0 && tr_name_char(text[i - 1])) continue;
     const char c = text[i], n = text[i + 1];
-    const bool ends = i + 2 >= text.size() || !name_char(text[i + 2]);
+    const bool ends = i + 2 >= text.size() || !tr_name_char(text[i + 2]);
     if ((c == 'D' || c == 'A') && n >= '0' && n <= '7' && ends) {
       const uint32_t bit = 1u << ((c == 'A' ? 8 : 0) + (n - '0'));
       *used |= bit;

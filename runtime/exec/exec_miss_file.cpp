@@ -86,10 +86,9 @@ bool read_line(FILE* f, char* line) {
   return true;
 }
 
-// Appends the address of every line of an existing file. Only a line's
-// start counts: the rest of a line longer than the buffer is not another
-// line. Lines without an address are counted in `dropped`, blank lines
-// excepted.
+// Appends the address of every line of an existing file; a line longer
+// than the buffer is still one line (read_line). Lines without an address
+// are counted in `dropped`, blank lines excepted.
 read_result read_old_file(const char* path, address_array& values, size_t* dropped) {
   // Opened without blocking, so that a FIFO put in its place since the
   // caller looked cannot stop the shutdown.
