@@ -11,13 +11,7 @@
 
 namespace {
 
-std::string hex6(uint32_t v) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%06X", v);
-  return b;
-}
-
-std::string routine_name(const recomp_routine& r) { return "rt_" + hex6(r.insn_addrs.front()); }
+std::string routine_name(const recomp_routine& r) { return "rt_" + translate_hex6(r.insn_addrs.front()); }
 
 std::string routine_text(const recomp_program& program, const recomp_routine& routine) {
   std::vector<const translate_insn*> insns;
@@ -89,7 +83,7 @@ int recomp_emit(const recomp_program& program, const recomp_emit_options& option
   for (const recomp_routine& r : program.routines) table += "void " + routine_name(r) + "();\n";
   table += "\nextern const entry_point entry_table[] = {\n";
   for (auto [address, r] : program.entries)
-    table += "    {0x" + hex6(address) + ", " + routine_name(program.routines[r]) + "},\n";
+    table += "    {0x" + translate_hex6(address) + ", " + routine_name(program.routines[r]) + "},\n";
   if (program.entries.empty()) table += "    {0, nullptr},\n";
   table += "};\nextern const uint64_t entry_count = " + std::to_string(program.entries.size()) + ";\n";
   if (!write_if_changed(options.out_dir + "/entry_table.cpp", table)) return -1;

@@ -59,6 +59,9 @@ enum translate_target : uint8_t { TT_EXIT, TT_GOTO, TT_LOOP };
 std::string translate_routine(const std::string& name, const std::vector<const translate_insn*>& insns,
                               const std::vector<uint32_t>& entries);
 
+// An address as six upper-case hexadecimal digits, as generated names show it.
+std::string translate_hex6(uint32_t address);
+
 // The label of the translated instruction at an address, "L_0012AB".
 std::string translate_label(uint32_t address);
 

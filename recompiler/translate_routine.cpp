@@ -119,15 +119,15 @@ routine_flow flow_of(const std::vector<const translate_insn*>& insns, const std:
   return f;
 }
 
-std::string hex6(uint32_t v) {
+}  // namespace
+
+std::string translate_hex6(uint32_t address) {
   char b[16];
-  std::snprintf(b, sizeof b, "%06X", v);
+  std::snprintf(b, sizeof b, "%06X", address);
   return b;
 }
 
-}  // namespace
-
-std::string translate_label(uint32_t address) { return "L_" + hex6(address); }
+std::string translate_label(uint32_t address) { return "L_" + translate_hex6(address); }
 
 const char* translate_contract_include() { return "#include \"exec/recompiled.h\"\n"; }
 
@@ -205,7 +205,7 @@ std::string translate_routine(const std::string& name, const std::vector<const t
 
   // Entry check.
   if (entries.size() == 1) {
-    out += "  if (entry != 0x" + hex6(entries[0]) + "u) fatal_bad_entry(entry);\n";
+    out += "  if (entry != 0x" + translate_hex6(entries[0]) + "u) fatal_bad_entry(entry);\n";
     if (n && entries[0] != insns[0]->address) out += "  goto " + translate_label(entries[0]) + ";\n";
   } else {
     out += "  switch (entry) {\n";
