@@ -89,19 +89,23 @@ std::string routine_source(const sequence& s, const std::string& name) {
   return translate_routine(name, insns, {s.address}) + "\n";
 }
 
-// A fixed row of code at `address`, its instructions decoded one after
-// another, appended to `out`.
-bool row_sequence(uint32_t address, const uint16_t* code, uint32_t words, std::vector<sequence>& out) {
-  sequence s;
-  s.address = address;
-  s.words.assign(code, code + words);
-  for (uint32_t at = address; at < address + 2 * words;) {
-    translate_insn insn;
-    if (!translate_decode(at, read_words, &s, &insn)) return false;
-    s.insns.push_back(insn);
-    at = insn.next();
+// The rows of a fixed table of code, each at `address` with its
+// instructions decoded one after another, in `out` in table order.
+template <class Row, size_t N>
+bool row_sequences(const Row (&table)[N], uint32_t address, std::vector<sequence>& out) {
+  out.clear();
+  for (const Row& row : table) {
+    sequence s;
+    s.address = address;
+    s.words.assign(row.code, row.code + row.words);
+    for (uint32_t at = address; at < address + 2 * row.words;) {
+      translate_insn insn;
+      if (!translate_decode(at, read_words, &s, &insn)) return false;
+      s.insns.push_back(insn);
+      at = insn.next();
+    }
+    out.push_back(s);
   }
-  out.push_back(s);
   return true;
 }
 
@@ -174,23 +178,18 @@ int main(int argc, char** argv) {
   // The cycle table's rows and the privileged rows, one routine each, in
   // table order.
   std::vector<sequence> rows;
-  for (const translate_cycle_row& row : translate_cycle_rows)
-    if (!row_sequence(translate_cycle_code, row.code, row.words, rows)) return 1;
+  if (!row_sequences(translate_cycle_rows, translate_cycle_code, rows)) return 1;
   if (!write_file(dir + "/cycle_routines.cpp",
                   routine_file(head + "#include \"translate_cycle_rows.h\"\n\n", rows, "cycle_routine_",
                                "translate_cycle_routines")))
     return 1;
-  rows.clear();
-  for (const translate_privilege_row& row : translate_privilege_rows)
-    if (!row_sequence(translate_privilege_code, row.code, row.words, rows)) return 1;
+  if (!row_sequences(translate_privilege_rows, translate_privilege_code, rows)) return 1;
   if (!write_file(dir + "/privilege_routines.cpp",
                   routine_file(head + "#include \"translate_privilege_rows.h\"\n\n", rows, "privilege_routine_",
                                "translate_privilege_routines")))
     return 1;
   // The page-end rows, as cases of the differential test.
-  rows.clear();
-  for (const diff_page_end_row& row : diff_page_end_rows)
-    if (!row_sequence(diff_page_end_code, row.code, row.words, rows)) return 1;
+  if (!row_sequences(diff_page_end_rows, diff_page_end_code, rows)) return 1;
   std::string page_end = head + "#include \"diff_page_end_rows.h\"\n\n";
   std::string case_table;
   for (size_t r = 0; r < rows.size(); r++) {
