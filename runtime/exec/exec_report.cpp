@@ -36,11 +36,6 @@ void exec_print_stats() {
     std::fprintf(stderr, "[verify] %llu blocks checked, %llu mismatches\n",
                  (unsigned long long)verify_blocks, (unsigned long long)verify_mismatches);
   if (env_get(ENV_PROFILE)) print_profile();
-  // The interpreter's slices count nothing: zeros would say that nothing ran.
-  if (interp_only) {
-    std::fputs("[exec] interpreter only: no native code ran; instructions are not counted\n", stderr);
-    return;
-  }
   uint64_t all = native_instructions + interp_instructions;
   double native_share = all ? (double)native_instructions * 100.0 / (double)all : 0.0;
   std::fprintf(stderr,
@@ -48,6 +43,9 @@ void exec_print_stats() {
                "%llu (%.2f%% native), %zu uncovered entry points\n",
                (unsigned long long)native_blocks, (unsigned long long)native_instructions,
                (unsigned long long)interp_instructions, native_share, (size_t)miss_count);
+  // The interpreter's slices count nothing; the zeros above do not mean that
+  // nothing ran. Scripts read that line, so it keeps its form in this mode.
+  if (interp_only) std::fputs("[exec] interpreter only: no native code ran; instructions are not counted\n", stderr);
 }
 
 int exec_compare_u32(const void* a, const void* b) {

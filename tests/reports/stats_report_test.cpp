@@ -54,13 +54,17 @@ TEST(StatsReport, ExecLine) {
   }
 }
 
-// With the interpreter running everything nothing is counted, so the line
-// says so instead of "interpreted instructions 0 (0.00% native)".
+// With the interpreter running everything nothing is counted: the usual
+// line keeps its zeros for the scripts that read it, and a second line says
+// why they are zeros.
 TEST(StatsReport, InterpreterOnlyRunSaysNothingWasCounted) {
   profile_env env(nullptr);
   reset_run_state();
   interp_only = 1;
-  EXPECT_EQ(print_stats(), "[exec] interpreter only: no native code ran; instructions are not counted\n");
+  EXPECT_EQ(print_stats(),
+            "[exec] native blocks 0, native instructions 0, interpreted instructions 0 "
+            "(0.00% native), 0 uncovered entry points\n"
+            "[exec] interpreter only: no native code ran; instructions are not counted\n");
   interp_only = 0;
 }
 
