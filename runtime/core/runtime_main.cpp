@@ -110,11 +110,12 @@ int runtime_main(int argc, char** argv, const game_layout* layout, const entry_p
   std::fprintf(stderr, "[vaskorrecomp] %s: %zu recompiled entry points%s\n", layout->short_name,
                (size_t)entry_count, interp_only_flag ? ", interpreter only" : "");
   machine_reset();
-  frame_loop_result run{};
   static bool exit_hook_set = false;
   if (!exit_hook_set) exit_hook_set = std::atexit(complete_files_at_exit) == 0;
   frames_running = true;
-  if (options.frames != 0) run = runtime_frame_loop((int32_t)options.frames, options.screenshots, options.screenshot_count);
+  // Also with --frames 0: the loop runs no frame, but reports the screenshots
+  // that were asked for and so cannot be written.
+  frame_loop_result run = runtime_frame_loop((int32_t)options.frames, options.screenshots, options.screenshot_count);
   frames_running = false;
   return shut_down(run);
 }

@@ -164,10 +164,16 @@ TEST(Runtime, HeadlessRunOnOurOwnRomSet) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("warning: the run ended before frame 99999; "), std::string::npos) << r.err;
 
-  // --frames 0 runs no frame and ends normally.
+  // --frames 0 runs no frame and ends normally, unless a shot was asked for.
   r = run({"--frames", "0", "--headless", "--rom-path", dir.path, "--bios-path", sys.path});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err.find("error"), std::string::npos) << r.err;
+  r = run({"--frames", "0", "--headless", "--rom-path", dir.path, "--bios-path", sys.path, "--screenshot",
+           "0:" + dir.file("zero.png")});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("warning: the run ended before frame 0; " + dir.file("zero.png") + " was not written\n"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(Runtime, EveryCompletedFrameReachesTheVideoOnce) {
