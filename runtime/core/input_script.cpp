@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,6 +230,11 @@ int runtime_read_script(const char* path) {
       result = -1;
       break;
     }
+  }
+  // A read that fails is no end of the file: the rest of the script is lost.
+  if (result == 0 && std::ferror(f)) {
+    std::fprintf(stderr, "error: cannot read %s: %s\n", text_escaped(path).c_str(), std::strerror(errno));
+    result = -1;
   }
   std::fclose(f);
   return result;

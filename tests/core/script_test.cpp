@@ -217,6 +217,12 @@ TEST_F(script_fixture, UnreadableFiles) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(runtime_read_script(dir.path.c_str()), -1);  // a directory opens, but is no script
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: cannot open " + dir.path + "\n");
+  // Opens, but its first read fails (EIO: address 0 is not mapped).
+  const char* unreadable = "/proc/self/mem";
+  if (access(unreadable, R_OK) != 0) GTEST_SKIP() << "no " << unreadable << " here";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(runtime_read_script(unreadable), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: cannot read /proc/self/mem: Input/output error\n");
 }
 
 // The script is indexed once; a frame must still get exactly what its
