@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <string>
 #include "exec/exec_stats.h"
 #include "text/text_escape.h"
 
@@ -23,6 +25,7 @@ constexpr size_t line_buffer_size = 64;
 constexpr size_t merge_headroom = 4096;
 constexpr char temp_name[] = ".misses-XXXXXX";
 constexpr unsigned long address_limit = 0xFFFFFF;  // 68000 addresses have 24 bits
+constexpr int max_link_hops = 40;                  // as many as the kernel follows
 
 struct address_array {
   uint32_t* data;
@@ -185,6 +188,34 @@ long write_replacement(const char* target, const address_array& values) {
   return error ? -1 : lines;
 }
 
+// The file that path names once its symbolic links are followed, also
+// when the last link's target does not exist yet: the list is written
+// there and the links stay. False with errno set when the links cannot be
+// followed.
+bool follow_links(const char* path, std::string* file) {
+  std::string at = path;
+  for (int hop = 0; hop < max_link_hops; hop++) {
+    struct stat st;
+    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *file = at;
+      return true;
+    }
+    char link[PATH_MAX];
+    ssize_t n = readlink(at.c_str(), link, sizeof link);
+    if (n < 0) return false;
+    if ((size_t)n == sizeof link) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    // A relative target is relative to the link's own directory.
+    size_t slash = at.rfind('/');
+    std::string target(link, (size_t)n);
+    at = target[0] == '/' || slash == std::string::npos ? target : at.substr(0, slash + 1) + target;
+  }
+  errno = ELOOP;
+  return false;
+}
+
 int fail_out_of_memory(const char* path, address_array& values) {
   std::free(values.data);
   std::fprintf(stderr, "error: out of memory merging the miss list into %s\n", text_escaped(path).c_str());
@@ -232,11 +263,10 @@ int exec_dump_misses(const char* path) {
   std::qsort(values.data, values.count, sizeof(uint32_t), exec_compare_u32);
 
   // Replace the file the path names, also through a symbolic link.
-  char* resolved = realpath(path, nullptr);
+  std::string file;
   errno = 0;
-  long lines = write_replacement(resolved ? resolved : path, values);
+  long lines = follow_links(path, &file) ? write_replacement(file.c_str(), values) : -1;
   int saved_errno = errno;
-  std::free(resolved);
   std::free(values.data);
   if (lines < 0) {
     std::fprintf(stderr, "error: cannot write %s: %s\n", text_escaped(path).c_str(),

@@ -128,20 +128,43 @@ TEST(MissFile, PermissionsOfTheOldFileAreKept) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST(MissFile, ReplacesTheTargetOfASymbolicLink) {
-  scratch_dir dir;
-  std::string target = dir.file("real.txt"), link = dir.file("link.txt");
-  write_file(target, "000100\n");
-  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  reset_run_state();
-  set_miss_list({0x200});
-  testing::internal::CaptureStderr();
-  ASSERT_EQ(exec_dump_misses(link.c_str()), 0);
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(read_file(target), "000100\n000200\n");
-  struct stat st;
-  ASSERT_EQ(lstat(link.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
+// The list goes to the file at the end of the links, whether or not it
+// exists yet; the links stay links.
+TEST(MissFile, WritesThroughSymbolicLinks) {
+  struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> links;  // link, its target ("@" = the scratch dir)
+    const char* file;                                      // where the list lands
+    bool file_exists;
+  } cases[] = {
+      {"to an existing file", {{"link.txt", "@/real.txt"}}, "real.txt", true},
+      {"to a file not made yet", {{"link.txt", "@/real.txt"}}, "real.txt", false},
+      {"relative, into a directory", {{"link.txt", "sub/real.txt"}}, "sub/real.txt", false},
+      {"through a second link", {{"link.txt", "hop.txt"}, {"hop.txt", "sub/real.txt"}}, "sub/real.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir;
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0700), 0);
+    std::string file = dir.file(c.file);
+    if (c.file_exists) write_file(file, "000100\n");
+    for (const auto& [link, target] : c.links) {
+      std::string to = target[0] == '@' ? dir.path + (target + 1) : target;
+      ASSERT_EQ(symlink(to.c_str(), dir.file(link).c_str()), 0);
+    }
+    reset_run_state();
+    set_miss_list({0x200});
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(exec_dump_misses(dir.file("link.txt").c_str()), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_file(file), c.file_exists ? "000100\n000200\n" : "000200\n");
+    for (const auto& [link, target] : c.links) {
+      struct stat st;
+      ASSERT_EQ(lstat(dir.file(link).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
+    unlink(file.c_str());  // the scratch directory removes only its own entries
+  }
 }
 
 // Paths that cannot be written: a clear error, result -1, nothing changed.
