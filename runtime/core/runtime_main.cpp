@@ -37,7 +37,7 @@ int set_up_machine(const game_layout* layout, const entry_point* entries, uint64
   roms.sprites = nullptr;
   if (sound_init(roms.sound, roms.sound_size, roms.sys_sound, roms.samples, roms.sample_sizes, roms.sample_count) != 0)
     return 1;
-  exec_init(entries, entry_count, interp_only_flag);
+  if (exec_init(entries, entry_count, interp_only_flag) != 0) return 1;
   exec_set_verify(options.verify ? 1 : 0);
   return 0;
 }

@@ -7,7 +7,9 @@ extern uint32_t interp_only;
 extern uint32_t verify_enabled;
 
 void exec_set_verify(uint32_t flag);
-void exec_init(const entry_point* entries, uint64_t count, uint32_t interp_only_flag);
+// Builds the routine tables (none when the interpreter runs everything) and
+// readies the interpreter. -1, reported, when the tables cannot be allocated.
+int exec_init(const entry_point* entries, uint64_t count, uint32_t interp_only_flag);
 void exec_run(int64_t target);
 
 // Slot rule shared by the tables, the lookup and miss recording: returns the

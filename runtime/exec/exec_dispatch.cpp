@@ -1,6 +1,7 @@
 // Routine tables and the dispatcher: runs the CPU to a cycle count by
 // calling the recompiled routine for each PC, takes interrupts between
 // routines, and hands uncovered addresses to the 68000 interpreter.
+#include <cstdio>
 #include <cstdlib>
 #include "core/bus.h"
 #include "core/memory_map.h"
@@ -44,7 +45,8 @@ constexpr int64_t table_bit_base[3] = {0, region_slots, 2 * (int64_t)region_slot
 // even address of the 24-bit space, so that the dispatcher finds the routine
 // for a PC with one load. Only the slots of entries are ever written, so
 // only their pages of the table take memory; the mirrors of the system ROM
-// keep empty slots. Null when it could not be allocated.
+// keep empty slots. Null under --interp, which needs none, and before
+// exec_init.
 constexpr size_t address_slots = 0x1000000 / 2;
 constexpr uint32_t table_base[3] = {0, bank_region, system_region};
 recompiled_routine* exec_flat;
@@ -70,7 +72,7 @@ exec_slot_pos exec_locate(uint32_t a) {
 }
 
 // The slot that holds the routine for address a, or null (no region, or
-// the table could not be allocated).
+// no table).
 recompiled_routine* exec_slot(uint32_t a) {
   exec_slot_pos pos = exec_locate(a);
   if (pos.table == table_none || !exec_flat) return nullptr;
@@ -155,19 +157,31 @@ int64_t exec_slot_index(uint32_t address) {
 
 void exec_set_verify(uint32_t flag) { verify_enabled = flag; }
 
-void exec_init(const entry_point* entries, uint64_t count, uint32_t interp_only_flag) {
+int exec_init(const entry_point* entries, uint64_t count, uint32_t interp_only_flag) {
   // A second exec_init replaces the table of the first instead of leaking it.
   std::free(exec_flat);
-  exec_flat = static_cast<recompiled_routine*>(std::calloc(address_slots, sizeof(recompiled_routine)));
   std::free(miss_bitmap);
-  miss_bitmap = static_cast<uint8_t*>(std::calloc(EXEC_MISS_BITMAP_BITS / 8, 1));
+  exec_flat = nullptr;
+  miss_bitmap = nullptr;
   interp_only = interp_only_flag;
+  interp68k_init();
+  interp68k_select_cpu(1);
+  // The interpreter running everything looks nothing up and notes nothing.
+  if (interp_only) return 0;
+  exec_flat = static_cast<recompiled_routine*>(std::calloc(address_slots, sizeof(recompiled_routine)));
+  miss_bitmap = static_cast<uint8_t*>(std::calloc(EXEC_MISS_BITMAP_BITS / 8, 1));
+  // Without them every routine would go unused and no miss be noted, while
+  // the run looked like any other.
+  if (!exec_flat || !miss_bitmap) {
+    std::fprintf(stderr, "error: out of memory for the routine tables (%zu bytes)\n",
+                 address_slots * sizeof(recompiled_routine) + EXEC_MISS_BITMAP_BITS / 8);
+    return -1;
+  }
   for (uint64_t i = 0; entries && i < count; i++) {
     recompiled_routine* slot = exec_slot((uint32_t)entries[i].address);
     if (slot) *slot = entries[i].routine;
   }
-  interp68k_init();
-  interp68k_select_cpu(1);
+  return 0;
 }
 
 namespace {

@@ -15,8 +15,8 @@ constexpr uint32_t profile_hash_multiplier = 2481;
 constexpr uint32_t profile_slot_mask = EXEC_PROFILE_SLOTS - 1;
 }  // namespace
 
-// Without a miss bitmap (its allocation failed) nothing is noted: the list
-// could not be kept free of duplicates.
+// Without a miss bitmap (none is made under --interp) nothing is noted:
+// the list could not be kept free of duplicates.
 void exec_note_miss(uint32_t address) {
   int64_t bit = exec_slot_index(address);
   if (bit < 0 || !miss_bitmap) return;

@@ -18,7 +18,7 @@ extern uint64_t native_instructions;
 extern uint64_t interp_instructions;
 extern uint32_t miss_list[EXEC_MISS_LIST_SIZE];
 extern uint64_t miss_count;
-extern uint8_t* miss_bitmap;  // allocated by exec_init, null when that failed
+extern uint8_t* miss_bitmap;  // allocated by exec_init, null under --interp
 extern exec_profile_slot interp_profile[EXEC_PROFILE_SLOTS];
 extern uint64_t verify_blocks;
 extern uint64_t verify_mismatches;
