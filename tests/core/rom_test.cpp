@@ -9,6 +9,7 @@
 #include "test_files.h"
 
 extern const game_layout tessbl2_layout;
+extern const game_layout testcart_layout;
 
 namespace {
 
@@ -221,6 +222,25 @@ struct load_all_fixture : rom_fixture {
 };
 
 const char missing_line[] = "error: missing ROM files; see docs/running.md for the expected set\n";
+
+// That line sends every program built here to docs/running.md, so the page
+// names the files of each layout; a list of files by its first and last.
+TEST(RomDocs, RunningPageNamesTheFilesOfEveryLayout) {
+  std::string page = read_text_file(VSK_SOURCE_DIR "/docs/running.md");
+  ASSERT_FALSE(page.empty());
+  for (const game_layout* layout : {&tessbl2_layout, &testcart_layout}) {
+    std::vector<const char*> names = {layout->fix_file, layout->sound_file};
+    for (const rom_load_entry& step : layout->prog_loads)
+      if (step.file) names.push_back(step.file);
+    size_t pairs = 0, samples = 0;
+    while (pairs < 8 && layout->sprite_pairs[pairs].even_file) pairs++;
+    while (samples < 8 && layout->sample_files[samples]) samples++;
+    names.insert(names.end(), {layout->sprite_pairs[0].even_file, layout->sprite_pairs[pairs - 1].odd_file,
+                               layout->sample_files[0], layout->sample_files[samples - 1]});
+    for (const char* name : names)
+      EXPECT_NE(page.find(std::string("`") + name + "`"), std::string::npos) << layout->short_name << ": " << name;
+  }
+}
 
 TEST_F(load_all_fixture, CompleteSet) {
   ASSERT_EQ(load(), 0);

@@ -282,9 +282,9 @@ uint32_t le32_at(const std::string& bytes, size_t at) {
   return v;
 }
 
-// A stop signal ends an endless run at a frame boundary through the normal
-// shutdown: the WAV header is complete and the miss list merged. A second
-// signal ends it at once.
+// A stop signal ends an endless run at a frame boundary: it says so, then
+// shuts down as usual: the WAV header is complete and the miss list merged.
+// A second signal ends it at once.
 TEST(Runtime, StopSignalsEndTheRunThroughTheShutdown) {
   temp_dir dir;
   write_fake_rom_set(dir.path);
@@ -315,7 +315,8 @@ TEST(Runtime, StopSignalsEndTheRunThroughTheShutdown) {
       continue;
     }
     EXPECT_EQ(r.end_signal, 0) << r.err;
-    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    // Why the run ends comes first, then the end-of-run report.
+    EXPECT_LT(r.err.find(c.said), r.err.find("[exec] native blocks ")) << r.err;
     std::string bytes = read_text_file(wav);
     ASSERT_GT(bytes.size(), 44u);
     EXPECT_EQ(le32_at(bytes, 40), bytes.size() - 44);
