@@ -3,6 +3,7 @@
 // interpreted instruction (with the tests' scripted interpreter behind it).
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include "core/bus.h"
 #include "core/runtime.h"
@@ -41,7 +42,7 @@ void ping_routine() {
 
 void bench_dispatch() {
   entry_point entries[] = {{0x1000, ping_routine<0x1000, 0x2000>}, {0x2000, ping_routine<0x2000, 0x1000>}};
-  exec_init(entries, 2, 0);
+  if (exec_init(entries, 2, 0) != 0) std::exit(1);  // no figure for a run without its table
   cpu_state.pc = 0x1000;
   cpu_state.int_mask = 7;
   const int64_t calls = 200000000;
@@ -53,7 +54,7 @@ void bench_dispatch() {
 }
 
 void bench_fallback() {
-  exec_init(nullptr, 0, 0);
+  if (exec_init(nullptr, 0, 0) != 0) std::exit(1);
   fake_interp_clear();
   cpu_state.pc = 0x100000;
   const int64_t steps = 20000000;

@@ -70,7 +70,7 @@ audio_frame drained[4096];
 
 // Runs warm-up and timed frames from power-on with the given tables.
 pass_result run_pass(const entry_point* entries, uint64_t count, uint32_t interp_only_flag, int timed_frames) {
-  exec_init(entries, count, interp_only_flag);
+  if (exec_init(entries, count, interp_only_flag) != 0) std::exit(1);  // no figure without the tables
   io_reset(1);
   machine_reset();
   pass_result r{0, 0, 0, 0};
