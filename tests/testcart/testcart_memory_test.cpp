@@ -14,17 +14,6 @@
 
 namespace {
 
-bool built_with_address_sanitizer() {
-#if defined(__SANITIZE_ADDRESS__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
-
 struct limited_run {
   int status;  // -1 when the child did not exit normally
   std::string err;
@@ -35,6 +24,7 @@ struct limited_run {
 // the devices, far too little for the 64 MB routine table.
 limited_run run_with_headroom(size_t headroom, const std::vector<std::string>& options) {
   FILE* err = std::tmpfile();
+  if (!err) return {-1, "no temporary file"};
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
@@ -64,8 +54,9 @@ limited_run run_with_headroom(size_t headroom, const std::vector<std::string>& o
 
 TEST(TC_SUITE, RoutineTablesThatCannotBeAllocatedStopTheStartUp) {
   ASSERT_TRUE(tc_recompiled()) << "built without the recompiled routines";
-  // The sanitizer's reservations do not fit under an address-space limit.
-  if (built_with_address_sanitizer()) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer ends the process at an allocation that fails";
+#endif
   constexpr size_t headroom = (size_t)40 << 20;
   limited_run r = run_with_headroom(headroom, {});
   EXPECT_EQ(r.status, 1) << r.err;
