@@ -157,12 +157,20 @@ int64_t exec_slot_index(uint32_t address) {
 
 void exec_set_verify(uint32_t flag) { verify_enabled = flag; }
 
-int exec_init(const entry_point* entries, uint64_t count, uint32_t interp_only_flag) {
-  // A second exec_init replaces the table of the first instead of leaking it.
+namespace {
+
+void exec_free_tables() {
   std::free(exec_flat);
   std::free(miss_bitmap);
   exec_flat = nullptr;
   miss_bitmap = nullptr;
+}
+
+}  // namespace
+
+int exec_init(const entry_point* entries, uint64_t count, uint32_t interp_only_flag) {
+  // A second exec_init replaces the table of the first instead of leaking it.
+  exec_free_tables();
   interp_only = interp_only_flag;
   interp68k_init();
   interp68k_select_cpu(1);
@@ -175,6 +183,7 @@ int exec_init(const entry_point* entries, uint64_t count, uint32_t interp_only_f
   if (!exec_flat || !miss_bitmap) {
     std::fprintf(stderr, "error: out of memory for the routine tables (%zu bytes)\n",
                  address_slots * sizeof(recompiled_routine) + EXEC_MISS_BITMAP_BITS / 8);
+    exec_free_tables();
     return -1;
   }
   for (uint64_t i = 0; entries && i < count; i++) {
