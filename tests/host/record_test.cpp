@@ -163,7 +163,8 @@ TEST_P(RecordFailure, EarlyFfmpegExitIsReportedOnce) {
   EXPECT_EQ(count_of(run.err, "warning: ffmpeg failed for --record; the video file is missing or incomplete\n"), 1u) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(FramesAfterExit, RecordFailure, ::testing::Values(0, 1, 5));
+INSTANTIATE_TEST_SUITE_P(FramesAfterExit, RecordFailure, ::testing::Values(0, 1, 5),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 // Without --headless the outputs open the window, whose checks come first:
 // a scale that cannot make a window stops the start-up.
