@@ -92,7 +92,9 @@ TEST_F(rom_fixture, ReadFailuresNameTheFileEscaped) {
     std::string f = std::string(d) + (d[5] == 'd' ? "/online" : "/enabled");
     if (stat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 4096) short_dir = d;
   }
-  if (!short_dir) GTEST_SKIP() << "no kernel attribute file to read here";
+  if (!short_dir)
+    GTEST_SKIP() << "no kernel attribute file of a stated 4096 bytes here (/sys); "
+                 << "not checked: that a file yielding fewer bytes than its size is refused by name";
   std::string name = short_dir[5] == 'd' ? "online" : "enabled";
   begin();
   uint8_t* data = rom_load_file(short_dir, name.c_str(), &size);

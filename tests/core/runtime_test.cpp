@@ -178,7 +178,9 @@ TEST(Runtime, HeadlessRunOnOurOwnRomSet) {
 
 TEST(Runtime, EveryCompletedFrameReachesTheVideoOnce) {
   std::string ffprobe = on_path("ffprobe");
-  if (ffprobe.empty() || on_path("ffmpeg").empty()) GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+  if (ffprobe.empty() || on_path("ffmpeg").empty())
+    GTEST_SKIP() << "ffmpeg or ffprobe is not installed (scripts/install-deps.sh installs them); "
+                 << "not checked: that every completed frame reaches the video once";
   temp_dir dir;
   write_fake_rom_set(dir.path);
   // Frame i's picture leaves with the outputs call of frame i+1; the last
@@ -241,7 +243,9 @@ TEST(Runtime, DumpMissesLeavesADeviceNodeAlone) {
   temp_dir dir;
   write_fake_rom_set(dir.path);
   std::string node = dir.file("null-copy");
-  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "cannot make a device node here";
+  if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "cannot make a device node here (it takes root); "
+                 << "not checked: that --dump-misses leaves a device node alone";
   run_result r = run({"--headless", "--frames", "1", "--rom-path", dir.path, "--dump-misses", node});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("error: " + node + " is not a regular file; the miss list was not written\n"),
@@ -387,7 +391,9 @@ TEST(Runtime, OutOfMemoryNamesTheRomFile) {
   for (const char* name : {"tb2-pcm2.bin", "tb2-snd.bin"}) {
     SCOPED_TRACE(name);
     write_fake_rom_set(dir.path);
-    if (truncate(dir.file(name).c_str(), huge) != 0) GTEST_SKIP() << "no sparse file that large here";
+    if (truncate(dir.file(name).c_str(), huge) != 0)
+      GTEST_SKIP() << "the file system here holds no 4 TB sparse file; "
+                   << "not checked: that a ROM file too large for memory is refused by name";
     run_result r = run_program({program, "--headless", "--frames", "1", "--rom-path", dir.path}, limits);
     EXPECT_EQ(r.exit_code, 1);
     // The sanitizer's own note of the refused block ("==pid==WARNING: ...") is not ours.

@@ -57,7 +57,9 @@ TEST(interp68k_external, all_opcodes_self_test_reaches_success_loop) {
   const char* path = VSK_SHARED_TESTS_DIR "/m68k/MC68000_test_all_opcodes.bin";
   FILE* f = std::fopen(path, "rb");
   // The program lives beside the repository, not in it; a checkout without it cannot run this.
-  if (!f) GTEST_SKIP() << "not found: " << path;
+  if (!f)
+    GTEST_SKIP() << path << " is not there (it is kept beside the checkout, not in it); "
+                 << "not checked: the 68000 all-opcodes self-test on our interpreter";
   t68_reset();
   size_t n = std::fread(flat_memory, 1, 0x100000, f);
   std::fclose(f);

@@ -233,7 +233,8 @@ class HeapFault : public ::testing::TestWithParam<void (*)()> {};
 
 TEST_P(HeapFault, EndsWithoutHanging) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's own heap reports this damage itself";
+  GTEST_SKIP() << "built with AddressSanitizer, whose own heap reports this damage itself; "
+                << "not checked: that a fault inside the heap still ends the crash report";
 #endif
   auto start = std::chrono::steady_clock::now();
   child_result run = crash_in_child(GetParam());

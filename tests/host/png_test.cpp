@@ -193,7 +193,8 @@ TEST(PngWrite, ScreenshotReadsBackInStandardDecoders) {
   EXPECT_EQ(read_file(path).size(), 215347u);
 
   if (!program_available("pngcheck") || !program_available("ffmpeg"))
-    GTEST_SKIP() << "pngcheck or ffmpeg is not installed";
+    GTEST_SKIP() << "pngcheck or ffmpeg is not installed (scripts/install-deps.sh installs them); "
+                 << "not checked: that outside decoders read the screenshot";
   std::string report;
   EXPECT_EQ(run_program({"pngcheck", path}, &report), 0) << report;
   std::string decoded;

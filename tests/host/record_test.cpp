@@ -19,6 +19,7 @@ namespace {
 constexpr int frame_width = 320, frame_height = 224;
 
 bool have_ffmpeg() { return program_available("ffmpeg") && program_available("ffprobe"); }
+constexpr const char* no_ffmpeg = "ffmpeg or ffprobe is not installed (scripts/install-deps.sh installs them)";
 
 // A frame whose top half is one colour and bottom half another (0xFFRRGGBB).
 std::vector<uint32_t> two_colour_frame(uint32_t top, uint32_t bottom) {
@@ -53,7 +54,7 @@ size_t count_of(const std::string& text, const std::string& part) {
 }
 
 TEST(Record, HeadlessFramesBecomeAnH264Video) {
-  if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+  if (!have_ffmpeg()) GTEST_SKIP() << no_ffmpeg << "; not checked: the frames as the H.264 video ffmpeg writes";
   temp_dir dir;
   std::string path = dir.file("run.mp4");
   // Pure red, green and blue halves: a swapped byte order shows at once.
@@ -101,7 +102,7 @@ TEST(Record, HeadlessFramesBecomeAnH264Video) {
 // Blanks, quotes, shell syntax, a colon and a leading dash: the name reaches
 // ffmpeg as one relative file name and no command in it runs.
 TEST(Record, HostilePathIsOneFileName) {
-  if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+  if (!have_ffmpeg()) GTEST_SKIP() << no_ffmpeg << "; not checked: that a hostile --record path is one file name";
   temp_dir dir;
   const std::string name =
       "-y a 'q' \"d\"; touch pwned1; $(touch pwned2) `touch pwned3` | touch pwned4 & x:y \\ -.mp4";
@@ -141,7 +142,7 @@ TEST(Record, MissingFfmpegEndsStartUp) {
 class RecordFailure : public ::testing::TestWithParam<int> {};
 
 TEST_P(RecordFailure, EarlyFfmpegExitIsReportedOnce) {
-  if (!have_ffmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  if (!have_ffmpeg()) GTEST_SKIP() << no_ffmpeg << "; not checked: that an early ffmpeg exit is reported once";
   const int frames_after_exit = GetParam();
   temp_dir dir;
   std::string path = dir.file("missing/run.mp4");
@@ -163,7 +164,8 @@ TEST_P(RecordFailure, EarlyFfmpegExitIsReportedOnce) {
   EXPECT_EQ(count_of(run.err, "warning: ffmpeg failed for --record; the video file is missing or incomplete\n"), 1u) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(FramesAfterExit, RecordFailure, ::testing::Values(0, 1, 5));
+INSTANTIATE_TEST_SUITE_P(FramesAfterExit, RecordFailure, ::testing::Values(0, 1, 5),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 // Without --headless the outputs open the window, whose checks come first:
 // a scale that cannot make a window stops the start-up.

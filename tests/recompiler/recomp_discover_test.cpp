@@ -364,7 +364,8 @@ TEST(RecompDiscover, StopIsLeftToTheInterpreterAndWhatFollowsIsAnEntry) {
 // and no table is reported without a bound.
 TEST(RecompDiscover, GccSwitchTablesAtEachOptimisationLevel) {
 #ifndef VSK_M68K_PROGRAMS
-  GTEST_SKIP() << "the m68k cross compiler is not installed";
+  GTEST_SKIP() << "the m68k cross compiler is not installed (gcc-m68k-linux-gnu, from scripts/install-deps.sh); "
+                << "not checked: that discovery finds every case of gcc's switch tables";
 #else
   constexpr uint32_t base = 0x10000;
   for (const char* level : {"O0", "O1", "O2", "Os"}) {

@@ -22,6 +22,7 @@ const char* const roms = VSK_TESTCART_ROMS;
 #else
 const char* const roms = nullptr;
 #endif
+constexpr const char* no_roms = "the test cartridge ROM set is not built (configured with -DVSK_TESTCART=OFF)";
 
 // Runs vsk-recomp with the arguments; its exit code and standard error.
 int run_recomp(const std::vector<std::string>& args, std::string* err) {
@@ -54,7 +55,7 @@ std::vector<std::vector<uint8_t>> contents(const temp_dir& dir) {
 class testcart_output : public testing::Test {
  protected:
   void SetUp() override {
-    if (!roms) GTEST_SKIP() << "the test cartridge ROM set is not built";
+    if (!roms) GTEST_SKIP() << no_roms << "; not checked: the recompiler's output for the cartridge";
     ASSERT_EQ(recomp_load_image(roms, roms, "sys-main.bin", &testcart_layout, &image), 0);
   }
   recomp_image image;
@@ -180,7 +181,7 @@ TEST(RecompTool, BadOptionsAndMissLists) {
   EXPECT_NE(err.find("error: no layout for a game named nosuchgame"), std::string::npos);
   EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", out.path, "--out", out.path}, &err), 1);
   EXPECT_NE(err.find("cannot open"), std::string::npos);
-  if (!roms) GTEST_SKIP() << "the test cartridge ROM set is not built";
+  if (!roms) GTEST_SKIP() << no_roms << "; not checked: vsk-recomp's output folder and miss-list errors";
   EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", roms, "--out", out.file("none")}, &err), 1);
   EXPECT_NE(err.find("is not a directory"), std::string::npos);
   EXPECT_EQ(run_recomp({"--game", "testcart", "--rom-path", roms, "--out", out.path, "--misses",

@@ -256,7 +256,8 @@ TEST(MissFile, UnreadableOldFileIsLeftAlone) {
   chmod(path.c_str(), 0200);
   if (FILE* f = std::fopen(path.c_str(), "r")) {
     std::fclose(f);
-    GTEST_SKIP() << "permissions do not stop this user from reading";
+    GTEST_SKIP() << "run as root, whom file permissions do not stop from reading; "
+                 << "not checked: that an unreadable old miss list is reported and left alone";
   }
   reset_run_state();
   set_miss_list({0x200});
@@ -273,7 +274,9 @@ TEST(MissFile, ReadOnlyFileIsNotReplaced) {
   std::string path = dir.file("misses.txt");
   write_file(path, "000100\n");
   chmod(path.c_str(), 0444);
-  if (access(path.c_str(), W_OK) == 0) GTEST_SKIP() << "permissions do not stop this user";
+  if (access(path.c_str(), W_OK) == 0)
+    GTEST_SKIP() << "run as root, whom file permissions do not stop from writing; "
+                 << "not checked: that a read-only miss list is reported and not replaced";
   reset_run_state();
   set_miss_list({0x200});
   testing::internal::CaptureStderr();

@@ -203,7 +203,9 @@ TEST(SoundCatchUp, BusyProgramWithTimerInterruptMatchesSingleSteps) {
 TEST(SoundCatchUp, CartridgeSoundProgramsMatchSingleSteps) {
   const std::string dir = VSK_BINARY_DIR "/testcart-roms/";
   scenario s{read_file(dir + "testcart-snd.bin"), read_file(dir + "sys-snd.bin"), {}, {}, 60};
-  if (s.cart.empty() || s.system.size() < system_sound_bytes) GTEST_SKIP() << "no test ROM set in " << dir;
+  if (s.cart.empty() || s.system.size() < system_sound_bytes)
+    GTEST_SKIP() << "no test ROM set in " << dir << " (configured with -DVSK_TESTCART=OFF); "
+                 << "not checked: the cartridge's and the system's sound programs caught up against single steps";
   for (const char* name : {"testcart-pcm1.bin", "testcart-pcm2.bin", "testcart-pcm3.bin", "testcart-pcm4.bin"})
     s.samples.push_back(read_file(dir + name));
   // The system program answers a ping, hands over, and the cartridge's

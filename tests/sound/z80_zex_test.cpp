@@ -21,7 +21,9 @@ int count_of(const std::string& text, const std::string& word) {
 void run_exerciser(const char* name) {
   std::string path = std::string(VSK_SHARED_TESTS_DIR) + "/z80/" + name;
   auto machine = std::make_unique<cpm_machine>();
-  if (!cpm_load(machine.get(), path)) GTEST_SKIP() << path << " is not there; the exerciser is not run";
+  if (!cpm_load(machine.get(), path))
+    GTEST_SKIP() << path << " is not there (it is kept beside the checkout, not in it); "
+                 << "not checked: the 67 instruction groups of " << name << " on our Z80 core";
   auto start = std::chrono::steady_clock::now();
   uint64_t instructions = cpm_run(machine.get());
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -42,7 +44,8 @@ TEST(Z80Exerciser, RunsMatchSingleSteps) {
   auto stepped = std::make_unique<cpm_machine>();
   auto ran = std::make_unique<cpm_machine>();
   if (!cpm_load(stepped.get(), path) || !cpm_load(ran.get(), path))
-    GTEST_SKIP() << path << " is not there; the comparison is not run";
+    GTEST_SKIP() << path << " is not there (it is kept beside the checkout, not in it); "
+                 << "not checked: that runs of varied budgets leave the state single steps leave";
   for (uint32_t i = 0; i < 400000; i++) {
     uint32_t budget = 1 + i * 7919u % 600;
     uint32_t start = stepped->cpu.cycles;

@@ -63,6 +63,13 @@ xvfb_display::~xvfb_display() {
   }
 }
 
+std::string xvfb_unusable(const xvfb_display& server) {
+  if (!server.running()) return server.why;
+  if (!program_available("xdotool") || !program_available("xwd"))
+    return "xdotool or xwd is not installed (scripts/install-deps.sh installs them)";
+  return "";
+}
+
 unsigned long xvfb_window_of(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);

@@ -17,6 +17,11 @@ struct xvfb_display {
   bool running() const { return !name.empty(); }
 };
 
+// Why the tests that drive and capture a window on the display cannot
+// run here (no server, or no xdotool or xwd), for the skip message; empty
+// when they can.
+std::string xvfb_unusable(const xvfb_display& server);
+
 // The X window behind an SDL window (0 when there is none).
 unsigned long xvfb_window_of(SDL_Window* window);
 

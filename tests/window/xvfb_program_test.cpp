@@ -169,7 +169,9 @@ bool headless_picture(const std::string& script, rgb_image* picture) {
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_program()) GTEST_SKIP() << "the testcart program or its ROM set is not built";
+    if (!have_program())
+      GTEST_SKIP() << "the testcart program or its ROM set is not built (the testcart target builds both); "
+                   << "not checked: the program itself in a window";
   }
 };
 
@@ -179,9 +181,8 @@ class ProgramOnXvfb : public Program {
     Program::SetUp();
     if (IsSkipped()) return;
     static xvfb_display server;
-    if (!server.running()) GTEST_SKIP() << server.why;
-    if (!program_available("xdotool") || !program_available("xwd"))
-      GTEST_SKIP() << "xdotool or xwd is not installed (scripts/install-deps.sh installs them)";
+    if (std::string why = xvfb_unusable(server); !why.empty())
+      GTEST_SKIP() << why << "; not checked: the program's window on a real X server (picture, keys, quitting)";
   }
 };
 
@@ -252,7 +253,8 @@ TEST_F(Program, HangUpAndLostDisplayCompleteTheFiles) {
   for (bool lose_display : {false, true}) {
     SCOPED_TRACE(lose_display ? "lost display" : "SIGHUP");
     xvfb_display server;  // its own, which this test may stop
-    if (!server.running()) GTEST_SKIP() << server.why;
+    if (!server.running())
+      GTEST_SKIP() << server.why << "; not checked: that a hang-up and a lost display complete the WAV file";
     program_run run;
     std::string wav = run.dir.file("run.wav");
     run.start({"--scale", "1", "--wav", wav}, window_env);

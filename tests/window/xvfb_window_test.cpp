@@ -20,10 +20,9 @@ namespace {
 class OnXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    const xvfb_display& server = display();
-    if (!server.running()) GTEST_SKIP() << server.why;
-    if (!program_available("xdotool") || !program_available("xwd"))
-      GTEST_SKIP() << "xdotool or xwd is not installed (scripts/install-deps.sh installs them)";
+    if (std::string why = xvfb_unusable(display()); !why.empty())
+      GTEST_SKIP() << why << "; not checked: the window front end on a real X server (picture, keys, "
+                   << "quitting, fullscreen, pacing)";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("SDL_VIDEODRIVER");
   }

@@ -89,8 +89,15 @@ std::string compare_script(const fs::path& script_path, const fs::path& ref_dir)
   return why.str();
 }
 
+// What a checkout without the reference renders cannot check.
+void skip_without(const fs::path& missing, const char* what) {
+  GTEST_SKIP() << missing.string() << " is not there (it is kept beside the checkout, not in it; "
+               << "-DVSK_SHARED_YM_DIR names another place); not checked: " << what;
+}
+
 void compare_folder(const char* scripts, const char* refs) {
-  if (!fs::is_directory(shared_ym)) GTEST_SKIP() << "reference renders not found at " << shared_ym;
+  if (!fs::is_directory(shared_ym))
+    return skip_without(shared_ym, "our YM2610 against the reference renders of the register scripts");
   std::vector<fs::path> paths;
   for (const auto& entry : fs::directory_iterator(shared_ym / scripts))
     if (entry.path().extension() == ".txt") paths.push_back(entry.path());
@@ -106,7 +113,7 @@ TEST(OpnbReference, FactScriptsMatchBitForBit) { compare_folder("facts", "facts"
 // The phase modulation offsets for every sensitivity, depth and F-number.
 TEST(OpnbReference, PhaseModulationOffsetsMatchTheTable) {
   std::ifstream in(shared_ym / "pm_offsets.txt");
-  if (!in) GTEST_SKIP() << "reference table not found at " << shared_ym;
+  if (!in) return skip_without(shared_ym / "pm_offsets.txt", "the phase modulation offsets against the reference");
   const opnb_table_set& t = opnb_tables();
   std::string line;
   uint32_t rows = 0;
