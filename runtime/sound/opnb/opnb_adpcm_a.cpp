@@ -102,6 +102,8 @@ uint32_t opnb_adpcm_a::decode_nibbles(opnb_interface& intf) {
       active_ &= ~(1u << c);
       continue;
     }
+    // The end as the registers hold it now: one lowered below the address
+    // is not met again.
     if (!(ch.address & 1) && ((ch.address >> 1) & address_compare_mask) == regs_.stop_byte(c)) {
       ch.playing = false;
       ch.value = 0;
