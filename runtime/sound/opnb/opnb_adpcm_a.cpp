@@ -78,7 +78,6 @@ void opnb_adpcm_a::write(uint32_t reg, uint8_t data) {
       ch.clear_pending = false;
       active_ |= 1u << c;
       ch.address = regs_.start(c) << 1;
-      ch.stop_at = regs_.stop_byte(c);
       ch.step = 0;
       ch.value = 0;
       update_output(c);
@@ -103,7 +102,9 @@ uint32_t opnb_adpcm_a::decode_nibbles(opnb_interface& intf) {
       active_ &= ~(1u << c);
       continue;
     }
-    if (!(ch.address & 1) && ((ch.address >> 1) & address_compare_mask) == ch.stop_at) {
+    // The end as the registers hold it now: one lowered below the address
+    // is not met again.
+    if (!(ch.address & 1) && ((ch.address >> 1) & address_compare_mask) == regs_.stop_byte(c)) {
       ch.playing = false;
       ch.value = 0;
       ended |= 1u << c;

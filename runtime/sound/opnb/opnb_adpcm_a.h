@@ -62,7 +62,6 @@ class opnb_adpcm_a {
     bool playing = false;
     bool clear_pending = false;  // keyed off: the value goes on the next decode sample
     uint32_t address = 0;  // nibble address
-    uint32_t stop_at = 0;  // byte address (20 bits) that ends the sample
     int32_t value = 0;     // 12-bit signed decoder value
     int32_t step = 0;      // 0..48
     int32_t out_left = 0, out_right = 0;

@@ -57,7 +57,16 @@ void refresh_env_out(opnb_fm_operator& op) {
 // SSG-EG, checked on every sample once the envelope reaches the end of a
 // sweep (0x200): hold, or start the sweep again (upside down when
 // alternating, from phase 0 when not); a released note ends silent.
+// Switched off, it only drops an inversion left over, without the
+// conversion a key-off makes.
 void ssg_check(opnb_fm_operator& op) {
+  if (!op.regs.ssg_on()) {
+    if (op.ssg_inverted) {
+      op.ssg_inverted = false;
+      refresh_env_out(op);
+    }
+    return;
+  }
   if (op.att < ssg_floor_att) return;
   if (op.regs.ssg_hold()) {
     op.ssg_inverted = op.regs.ssg_alternate() != op.regs.ssg_attack();
@@ -142,7 +151,7 @@ void opnb_fm::write(uint32_t part, uint32_t reg, uint8_t data) {
     update_operator(op);
     ch.pm_group = ~0u;
     ch.ssg_ops = false;
-    for (const opnb_fm_operator& o : ch.op) ch.ssg_ops |= o.regs.ssg_on();
+    for (const opnb_fm_operator& o : ch.op) ch.ssg_ops |= o.regs.ssg_on() || o.ssg_inverted;
     return;
   }
   switch (reg & 0xFC) {
@@ -313,12 +322,11 @@ void opnb_fm::clock_lfo() {
   // Between envelope ticks only SSG-EG has work to do.
   if (tick) {
     for (uint32_t i = 0; i < 4; i++) {
-      if (op[i].regs.ssg_on()) ssg_check(op[i]);
+      if (ch.ssg_ops) ssg_check(op[i]);
       tick_envelope(op[i], eg_slowest_due_);
     }
   } else if (ch.ssg_ops) {
-    for (uint32_t i = 0; i < 4; i++)
-      if (op[i].regs.ssg_on()) ssg_check(op[i]);
+    for (uint32_t i = 0; i < 4; i++) ssg_check(op[i]);
   }
 
   uint32_t am = am_[ch.regs.ams()];

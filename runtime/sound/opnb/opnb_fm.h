@@ -93,7 +93,7 @@ struct opnb_fm_channel {
   uint32_t fnum = 0, block = 0;  // from 0xA0/0xA4
   int32_t fb_out[2] = {};        // S1's last two outputs, for feedback
   uint32_t pm_group = ~0u;       // LFO group the operators' pm_inc were made for (0x100 none)
-  bool ssg_ops = false;          // an operator has SSG-EG on
+  bool ssg_ops = false;          // an operator has SSG-EG on or an inversion left over
   bool idle = true;              // every operator released to silence (as of the last tick)
 };
 

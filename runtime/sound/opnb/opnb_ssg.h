@@ -82,10 +82,12 @@ class opnb_ssg {
   uint32_t noise_count_ = 0;
   uint32_t noise_lfsr_ = 1;
   uint32_t env_count_ = 0;
+  // Until 0x0D is first written the envelope is at the first step of
+  // shape 0 (falling, then holding at 0).
   uint32_t env_step_ = 0;      // 0..31 within the current cycle
   bool env_attack_ = false;    // rising this cycle
   bool env_holding_ = false;
-  uint32_t env_level_ = 0;     // 0..31
+  uint32_t env_level_ = 31;    // 0..31
   bool half_tick_ = false;     // the previous sample ended halfway through a tick
   int32_t half_level_ = 0;     // the level of that tick, heard again in this sample
   int32_t amplitude_[3] = {};  // each channel's level when its gate is open

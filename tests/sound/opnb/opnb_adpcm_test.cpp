@@ -79,6 +79,28 @@ TEST(OpnbAdpcmA, EndFlagsShowOnPortTwoAndFollowTheMask) {
   EXPECT_EQ(f.chip.read(2), 0x08);
 }
 
+// The end registers are read at every byte fetch: a raised end plays on to
+// the new end, an end lowered below the address is never met.
+TEST(OpnbAdpcmA, EndAddressIsComparedAsItIsAtEachFetch) {
+  opnb_fixture f;
+  f.host.rom.assign(1024, 0x18);
+  key_channel(f, 0, 63);  // block 0 alone: 512 nibbles, ends on sample 1,538
+  f.run(1000);
+  f.write_b(0x20, 1);  // now blocks 0-1: ends on sample 3,074
+  f.run(2074);
+  EXPECT_EQ(f.chip.read(2), 0x00);
+  f.run(1);
+  EXPECT_EQ(f.chip.read(2), 0x01);
+
+  f.write_b(0x11, 1);  // channel 1 from block 1 to block 2
+  f.write_b(0x21, 2);
+  f.write_b(0x00, 0x02);
+  f.run(1000);
+  f.write_b(0x21, 0);  // below the address: it plays past block 2
+  f.run(6000);
+  EXPECT_EQ(f.chip.read(2), 0x01);
+}
+
 TEST(OpnbAdpcmA, SilentUntilTheTotalLevelIsWrittenYetPlaysThrough) {
   opnb_fixture f;
   f.host.rom.assign(256, 0x77);

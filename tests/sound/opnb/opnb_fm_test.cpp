@@ -214,6 +214,31 @@ TEST(OpnbFm, SsgEnvelopeRepeatKeepsSweeping) {
   EXPECT_LT(quietest, 100);
 }
 
+// Mode C keyed with no decay holds at the inverted 0x200 (a quiet peak of
+// 15). Switching SSG-EG off drops the inversion at once with no conversion:
+// full level, also once mode C is back, and a key-off then releases from 0.
+// A key-off on the same sample as the switch still converts.
+TEST(OpnbFm, SsgEnvelopeSwitchedOffDropsTheInversion) {
+  opnb_fixture f;
+  opnb_fm_voice(f, 1, 7, s4_only, fnum_128, block_128, 0);
+  f.write_a(0x8D, 0x00);  // release rate 0: a release holds its level
+  f.write_a(0x9D, 0x0C);
+  f.write_a(0x28, 0x81);
+  EXPECT_EQ(peak(opnb_fixture::column(f.run(256), 0)), 15);
+  f.write_a(0x9D, 0x00);
+  EXPECT_EQ(peak(opnb_fixture::column(f.run(256), 0)), 4084);
+  f.write_a(0x9D, 0x0C);
+  EXPECT_EQ(peak(opnb_fixture::column(f.run(256), 0)), 4084);
+  f.write_a(0x28, 0x01);
+  EXPECT_EQ(peak(opnb_fixture::column(f.run(256), 0)), 4084);
+
+  f.write_a(0x28, 0x81);  // mode C again: inverted
+  EXPECT_EQ(peak(opnb_fixture::column(f.run(256), 0)), 15);
+  f.write_a(0x9D, 0x00);
+  f.write_a(0x28, 0x01);
+  EXPECT_EQ(peak(opnb_fixture::column(f.run(256), 0)), 15);
+}
+
 TEST(OpnbFm, CsmKeysChannelThreeOnEachTimerAOverflow) {
   opnb_fixture f;
   opnb_fm_voice(f, 2, 7, s4_only, fnum_128, block_128, 0);

@@ -1,10 +1,12 @@
 // Our chip against the stored renders of the reference library: every
 // sample of o0, o1 and o2 and every read, on every shared register script
 // (../shared/ym: scripts/ with their renders in ref/, and the short fact
-// scripts in facts/). Skipped when that folder is absent.
+// scripts in facts/), and on the random corpus, kept as a CRC-32 per block
+// of 1,024 samples of each output. Skipped when that folder is absent.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,11 +52,12 @@ struct recording_sink : opnb_script_sink {
   }
 };
 
-// Renders one script and compares it with its stored reference; returns a
-// description of the first difference, empty when bit-exact.
-std::string compare_script(const fs::path& script_path, const fs::path& ref_dir) {
-  std::string name = script_path.stem().string();
-  std::ifstream in(script_path);
+// Reads a script (plain or gzipped: gzread passes plain files through) and
+// renders it with the ROM files it names; returns an error, empty on success.
+std::string render_script(const fs::path& script_path, const std::string& name, recording_sink& ours) {
+  std::vector<uint8_t> text;
+  if (!read_gzip(script_path, text)) return name + ": cannot read the script";
+  std::istringstream in(std::string(text.begin(), text.end()));
   opnb_script script;
   std::string error;
   if (!opnb_script_parse(in, script, error)) return name + ": " + error;
@@ -65,13 +68,41 @@ std::string compare_script(const fs::path& script_path, const fs::path& ref_dir)
     if (!read_file(shared_ym / "roms" / file, bytes)) return name + ": cannot read ROM " + file;
     rom.insert(rom.end(), bytes.begin(), bytes.end());
   }
+  opnb_script_run(script, rom, ours);
+  return "";
+}
+
+std::string read_text(const fs::path& path) {
+  std::vector<uint8_t> bytes;
+  read_file(path, bytes);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// Where two sets of read lines first differ, empty when they agree.
+std::string compare_reads(const std::string& name, const std::string& ours, const std::string& expected) {
+  if (ours == expected) return "";
+  std::istringstream a(ours), b(expected);
+  std::string la, lb;
+  for (uint32_t i = 0;; i++) {
+    bool more_a = static_cast<bool>(std::getline(a, la)), more_b = static_cast<bool>(std::getline(b, lb));
+    if (!more_a) la = "(none)";
+    if (!more_b) lb = "(none)";
+    if (la != lb) return name + ": read " + std::to_string(i) + " is " + la + ", the reference's " + lb + "; ";
+  }
+}
+
+// Renders one script and compares it with its stored reference; returns a
+// description of the first difference, empty when bit-exact.
+std::string compare_script(const fs::path& script_path, const fs::path& ref_dir) {
+  std::string name = script_path.stem().string();
   std::vector<uint8_t> ref_bytes;
   if (!read_gzip(ref_dir / (name + ".ref.raw.gz"), ref_bytes)) return name + ": cannot read its reference";
   std::vector<int32_t> ref(ref_bytes.size() / 4);
   std::memcpy(ref.data(), ref_bytes.data(), ref.size() * 4);
 
   recording_sink ours;
-  opnb_script_run(script, rom, ours);
+  std::string error = render_script(script_path, name, ours);
+  if (!error.empty()) return error;
   std::ostringstream why;
   if (ours.samples_out.size() != ref.size())
     why << name << ": " << ours.samples_out.size() / 3 << " samples, the reference has " << ref.size() / 3 << "; ";
@@ -82,10 +113,7 @@ std::string compare_script(const fs::path& script_path, const fs::path& ref_dir)
           << ", reference " << ref[i] << "; ";
       break;
     }
-  std::vector<uint8_t> ref_reads;
-  read_file(ref_dir / (name + ".ref.reads"), ref_reads);
-  std::string expected(ref_reads.begin(), ref_reads.end());
-  if (ours.reads != expected) why << name << ": reads differ: ours\n" << ours.reads << "reference\n" << expected;
+  why << compare_reads(name, ours.reads, read_text(ref_dir / (name + ".ref.reads")));
   return why.str();
 }
 
@@ -93,6 +121,60 @@ std::string compare_script(const fs::path& script_path, const fs::path& ref_dir)
 void skip_without(const fs::path& missing, const char* what) {
   GTEST_SKIP() << missing.string() << " is not there (it is kept beside the checkout, not in it; "
                << "-DVSK_SHARED_YM_DIR names another place); not checked: " << what;
+}
+
+// One script of the corpus against NAME.blocks ("samples N", then "INDEX
+// CRC0 CRC1 CRC2" per block of 1,024 samples) and NAME.reads: the first
+// differing block of each output, as a sample range.
+std::string check_blocks(const fs::path& script_path) {
+  constexpr size_t block = 1024;
+  std::string name = script_path.filename().string();
+  name = name.substr(0, name.find(".txt"));
+  recording_sink ours;
+  std::string error = render_script(script_path, name, ours);
+  if (!error.empty()) return error;
+  const fs::path dir = script_path.parent_path();
+  std::istringstream blocks(read_text(dir / (name + ".blocks")));
+  std::string word;
+  size_t samples = 0;
+  if (!(blocks >> word >> samples) || word != "samples") return name + ": cannot read " + name + ".blocks";
+  std::ostringstream why;
+  size_t rendered = ours.samples_out.size() / 3;
+  if (rendered != samples) why << name << ": " << rendered << " samples, the reference has " << samples << "; ";
+  bool differs[3] = {};
+  std::vector<int32_t> column;
+  size_t index;
+  std::string crcs[3];
+  while (blocks >> index >> crcs[0] >> crcs[1] >> crcs[2]) {
+    size_t first = index * block, last = std::min(first + block, rendered);
+    if (first >= last) break;
+    for (uint32_t o = 0; o < 3; o++) {
+      if (differs[o]) continue;
+      column.clear();
+      for (size_t i = first; i < last; i++) column.push_back(ours.samples_out[i * 3 + o]);
+      uint32_t crc = static_cast<uint32_t>(
+          crc32(0, reinterpret_cast<const Bytef*>(column.data()), static_cast<uInt>(column.size() * 4)));
+      if (crc == std::strtoul(crcs[o].c_str(), nullptr, 16)) continue;
+      differs[o] = true;
+      why << name << ": o" << o << " differs in samples " << first << "-" << last - 1 << " (block " << index << "); ";
+    }
+  }
+  why << compare_reads(name, ours.reads, read_text(dir / (name + ".reads")));
+  return why.str();
+}
+
+void check_corpus(const char* folder) {
+  const fs::path dir = shared_ym / "corpus" / folder;
+  if (!fs::is_directory(dir))
+    return skip_without(dir, "our YM2610 against the block hashes and reads of the corpus scripts");
+  std::vector<fs::path> paths;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::string file = entry.path().filename().string();
+    if (file.ends_with(".txt") || file.ends_with(".txt.gz")) paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  ASSERT_FALSE(paths.empty()) << "no scripts in " << dir;
+  for (const fs::path& p : paths) EXPECT_EQ(check_blocks(p), "");
 }
 
 void compare_folder(const char* scripts, const char* refs) {
@@ -109,6 +191,10 @@ void compare_folder(const char* scripts, const char* refs) {
 TEST(OpnbReference, AreaScriptsMatchBitForBit) { compare_folder("scripts", "ref"); }
 
 TEST(OpnbReference, FactScriptsMatchBitForBit) { compare_folder("facts", "facts"); }
+
+TEST(OpnbReference, RandomCorpusMatchesItsBlockHashes) { check_corpus("random"); }
+
+TEST(OpnbReference, WildCorpusMatchesItsBlockHashes) { check_corpus("wild"); }
 
 // The phase modulation offsets for every sensitivity, depth and F-number.
 TEST(OpnbReference, PhaseModulationOffsetsMatchTheTable) {

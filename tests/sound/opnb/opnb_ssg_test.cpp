@@ -62,6 +62,19 @@ TEST(OpnbSsg, EnvelopeStepsLastTheEnvelopePeriodInTicks) {
   }
 }
 
+// Before the shape is first written the envelope is at the first step of
+// shape 0: level 31, falling one level per period to 0, where it holds.
+TEST(OpnbSsg, EnvelopeAfterResetFallsFromTheTop) {
+  opnb_fixture f;
+  f.write_a(0x07, 0x3F);
+  f.write_a(0x08, 0x10);
+  f.write_a(0x0B, 9);
+  auto v = opnb_fixture::column(f.run(80), 2);
+  EXPECT_EQ(v[0], 2 * amplitude[31] / 3);
+  EXPECT_EQ(v[2], 2 * amplitude[30] / 3);
+  for (int i = 64; i < 80; i++) ASSERT_EQ(v[i], 0);
+}
+
 TEST(OpnbSsg, RepeatingEnvelopesStartAgainOrTurnAround) {
   struct row {
     uint8_t shape;
