@@ -2,7 +2,8 @@
 //
 // Code is followed from the vectors, the cartridge header's entry and the
 // given seeds through every fall-through, branch, call, return address and
-// bounded jump table. Instructions joined by fall-through or by a branch
+// bounded jump table, but never into the vector area, whose bytes depend on
+// system latch 1 at run time. Instructions joined by fall-through or by a branch
 // inside one region form one routine (a connected component), so each
 // instruction is translated once; the routine's entries are the addresses
 // the dispatcher may arrive at: seeds, call targets, return addresses,
@@ -116,6 +117,10 @@ struct discovery {
   // Decodes straight on from address until control leaves or meets known code.
   void trace(uint32_t address) {
     while (!index.count(address)) {
+      if (recomp_in_vector_area(address)) {
+        note("left to the interpreter: the vector area's code at", address);
+        return;
+      }
       translate_insn i{};
       if (!recomp_decode(image, address, &i)) {
         if (recomp_region_of(address) != REGION_NONE) note("code runs off its region at", address);
