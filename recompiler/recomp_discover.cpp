@@ -44,9 +44,8 @@ bool may_trap_to_next(const translate_insn& i) {
 uint32_t recomp_path_cycles(const translate_insn& i) {
   const uint16_t w = i.words[0];
   uint32_t cycles = i.cycles;
-  if ((w & 0xFB80) == 0x4880 && (w & 0x38) != 0) {  // MOVEM: a transfer per listed register
-    cycles += (uint32_t)__builtin_popcount(i.words[1]) * ((w & 0x40) ? m68k_movem_long_cycles : m68k_movem_word_cycles);
-  } else if ((w & 0xF000) == 0xE000 && (w & 0xC0) != 0xC0 && (w & 0x20)) {
+  cycles += (uint32_t)m68k_movem_register_cycles(w, i.words[1]);
+  if ((w & 0xF000) == 0xE000 && (w & 0xC0) != 0xC0 && (w & 0x20)) {
     cycles += m68k_shift_bit_cycles * 63;  // a shift or rotate by a register: its largest count
   }
   if (i.flow == TF_COND)  // Bcc.W and DBcc not taken
