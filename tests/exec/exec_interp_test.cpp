@@ -15,6 +15,14 @@ void put_words(uint32_t address, std::initializer_list<uint16_t> words) {
   }
 }
 
+// Supervisor state, interrupts masked, the stack at the top of work RAM.
+void start_supervisor(uint32_t pc) {
+  cpu_state.pc = pc;
+  cpu_state.flag_s = 1;
+  cpu_state.int_mask = 7;
+  cpu_state.a[7] = 0x10F000;
+}
+
 TEST_F(exec_fixture, HandOverRoundTripWithTheInterpreter) {
   exec_init(nullptr, 0, 0);
   for (uint8_t s : {0, 1, 0}) {
@@ -51,10 +59,7 @@ TEST_F(exec_fixture, UncoveredCodeRunsUntilItReachesARoutine) {
   put_words(0x100000, {0x7005,                   // MOVEQ #5,D0        4 cycles
                        0x5280,                   // ADDQ.L #1,D0       8 cycles
                        0x4EF9, 0x0000, 0x1000}); // JMP $001000.L     12 cycles
-  cpu_state.pc = 0x100000;
-  cpu_state.flag_s = 1;
-  cpu_state.int_mask = 7;
-  cpu_state.a[7] = 0x10F000;
+  start_supervisor(0x100000);
   exec_run(25);
   EXPECT_EQ(cpu_state.d[0], 6u);
   EXPECT_EQ(routine_trace, std::vector<uint32_t>{0x1000});
@@ -98,10 +103,7 @@ TEST_F(exec_fixture, TheInterpreterShowsDevicesTheClockAsRoutinesDo) {
     }
     put_words(0x100000, {0x3C39, 0x003C, 0x0006,  // MOVE.W ($3C0006).L,D6
                          0x60FE});                // BRA.S *
-    cpu_state.pc = 0x1000;
-    cpu_state.flag_s = 1;
-    cpu_state.int_mask = 7;
-    cpu_state.a[7] = 0x10F000;
+    start_supervisor(0x1000);
     exec_run(100);
     EXPECT_EQ(cpu_state.a[7], 0x10F000u);
     EXPECT_EQ(video_read_clocks, (std::vector<int64_t>{16, 16 + 52 + 16})) << (count ? "routine" : "interpreter");
@@ -145,10 +147,7 @@ TEST_F(exec_fixture, CallsThatOnlyShareARoutinesSlotRunAsUnderInterp) {
                          0x4EB9, 0x0000, 0x1001,  // JSR $001001.L
                          0x4EB9, 0x0000, 0x1000,  // JSR $001000.L
                          0x60FE});                // BRA.S *
-    cpu_state.pc = 0x100000;
-    cpu_state.flag_s = 1;
-    cpu_state.int_mask = 7;
-    cpu_state.a[7] = 0x10F000;
+    start_supervisor(0x100000);
     cpu_state.d[0] = 0x7FFFFFFE;
     exec_run(1000);
     ends[interp_only_flag] = cpu_state;
