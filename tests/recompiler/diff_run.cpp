@@ -5,8 +5,10 @@
 // same order, count the same instructions, and charge the same cycles apart
 // from the documented differences (MULU/MULS without the operand part, Scc
 // on Dn without the true-condition part, exceptions keeping the
-// instruction's own count plus 34). T is part of it: random starts set it,
-// MOVE from SR must show it and exception entry must clear it.
+// instruction's own count plus 34), with every access made at the same
+// point of the clock: the interpreter runs each step as the engine's
+// fallback does. T is part of it: random starts set it, MOVE from SR must
+// show it and exception entry must clear it.
 //
 // Neither side reaches a device (diff_bus.h): both land in the same kind of
 // access log over the same sparse memory. Some runs map the pages of A0 and
