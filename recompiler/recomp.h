@@ -20,13 +20,19 @@ enum recomp_region : int { REGION_NONE = -1, REGION_LOW = 0, REGION_BANK = 1, RE
 constexpr uint32_t RECOMP_LOW_BASE = MEMORY_PROG_ROM_REGION.base, RECOMP_LOW_SIZE = MEMORY_PROG_ROM_REGION.size;
 constexpr uint32_t RECOMP_BANK_BASE = MEMORY_BANK_WINDOW_REGION.base, RECOMP_BANK_SIZE = MEMORY_BANK_WINDOW_REGION.size;
 constexpr uint32_t RECOMP_SYSTEM_BASE = MEMORY_SYSTEM_ROM_REGION.base, RECOMP_SYSTEM_SIZE = MEMORY_SYSTEM_ROM_BYTES;
+// The first bytes of the low region hold the system ROM's vectors while
+// system latch 1 maps the vector page, and the program ROM's own bytes
+// otherwise; a routine cannot know which it will meet, so that area is
+// left to the interpreter: nothing there is decoded, read as a jump table
+// or made an entry.
+constexpr uint32_t RECOMP_VECTOR_AREA_END = RECOMP_LOW_BASE + MEMORY_VECTOR_PAGE_BYTES;
 // The cartridge's vectors 0-63 and its header ("VTC1", then the entry that
 // our system program jumps to).
 constexpr uint32_t RECOMP_CART_HEADER = 0x100, RECOMP_CART_HEADER_END = 0x108;
 
 // What the 68000 sees at power-on in the three regions: the program ROM's
-// first megabyte with the vector page over page 0, the banked window with
-// bank 0, the system ROM's first 128 KB. Also the program ROM's own start
+// first megabyte with the vector page over page 0 (its vector area is never
+// read), the banked window with bank 0, the system ROM's first 128 KB. Also the program ROM's own start
 // (the cartridge's vectors, mapped once the system program switches latch 1
 // off, and its header).
 struct recomp_image {
@@ -39,8 +45,11 @@ struct recomp_image {
 // Region of an address (24 bits; bits 24-31 ignored), or REGION_NONE; the
 // system region is its first 128 KB only (no mirrors).
 recomp_region recomp_region_of(uint32_t address);
-// Reads a word of the image; false outside the three regions or past a
-// region's end (the word must lie wholly inside one region).
+// Whether an address (24 bits; bits 24-31 ignored) lies in the vector area.
+bool recomp_in_vector_area(uint32_t address);
+// Reads a word of the image; false outside the three regions, past a
+// region's end (the word must lie wholly inside one region) and in the
+// vector area.
 bool recomp_read16(const recomp_image& image, uint32_t address, uint16_t* out);
 bool recomp_read32(const recomp_image& image, uint32_t address, uint32_t* out);
 

@@ -2,7 +2,8 @@
 //
 // Code is followed from the vectors, the cartridge header's entry and the
 // given seeds through every fall-through, branch, call, return address and
-// bounded jump table. Instructions joined by fall-through or by a branch
+// bounded jump table, but never into the vector area, whose bytes depend on
+// system latch 1 at run time. Instructions joined by fall-through or by a branch
 // inside one region form one routine (a connected component), so each
 // instruction is translated once; the routine's entries are the addresses
 // the dispatcher may arrive at: seeds, call targets, return addresses,
@@ -43,9 +44,8 @@ bool may_trap_to_next(const translate_insn& i) {
 uint32_t recomp_path_cycles(const translate_insn& i) {
   const uint16_t w = i.words[0];
   uint32_t cycles = i.cycles;
-  if ((w & 0xFB80) == 0x4880 && (w & 0x38) != 0) {  // MOVEM: a transfer per listed register
-    cycles += (uint32_t)__builtin_popcount(i.words[1]) * ((w & 0x40) ? m68k_movem_long_cycles : m68k_movem_word_cycles);
-  } else if ((w & 0xF000) == 0xE000 && (w & 0xC0) != 0xC0 && (w & 0x20)) {
+  cycles += (uint32_t)m68k_movem_register_cycles(w, i.words[1]);
+  if ((w & 0xF000) == 0xE000 && (w & 0xC0) != 0xC0 && (w & 0x20)) {
     cycles += m68k_shift_bit_cycles * 63;  // a shift or rotate by a register: its largest count
   }
   if (i.flow == TF_COND)  // Bcc.W and DBcc not taken
@@ -116,6 +116,10 @@ struct discovery {
   // Decodes straight on from address until control leaves or meets known code.
   void trace(uint32_t address) {
     while (!index.count(address)) {
+      if (recomp_in_vector_area(address)) {
+        note("left to the interpreter: the vector area's code at", address);
+        return;
+      }
       translate_insn i{};
       if (!recomp_decode(image, address, &i)) {
         if (recomp_region_of(address) != REGION_NONE) note("code runs off its region at", address);

@@ -18,6 +18,8 @@ recomp_region recomp_region_of(uint32_t address) {
   return REGION_NONE;
 }
 
+bool recomp_in_vector_area(uint32_t address) { return (address & 0xFFFFFF) < RECOMP_VECTOR_AREA_END; }
+
 namespace {
 
 const std::vector<uint8_t>* region_bytes(const recomp_image& image, recomp_region r, uint32_t* base) {
@@ -43,7 +45,7 @@ void copy_pages(std::vector<uint8_t>& out, uint32_t first_page, uint32_t pages) 
 bool recomp_read16(const recomp_image& image, uint32_t address, uint16_t* out) {
   if (address & 1) return false;
   uint32_t a = address & 0xFFFFFF, base = 0;
-  if ((address >> 24) != 0) return false;
+  if ((address >> 24) != 0 || recomp_in_vector_area(a)) return false;
   const std::vector<uint8_t>* bytes = region_bytes(image, recomp_region_of(a), &base);
   if (!bytes || a - base + 2 > bytes->size()) return false;
   const uint8_t* q = bytes->data() + (a - base);

@@ -480,9 +480,7 @@ void emit_body(emitter& e) {
   const int base = in.cycles;
   const uint32_t next = in.address + in.length;
   const int sz = d.size;
-  e.own = base;
-  if (d.op == O_MOVEM_R2M || d.op == O_MOVEM_M2R)
-    e.own += __builtin_popcount(d.list) * (sz == 2 ? m68k_movem_word_cycles : m68k_movem_long_cycles);
+  e.own = base + m68k_movem_register_cycles(in.words[0], in.words[1]);
   switch (d.op) {
     case O_ILLEGAL:
       e.own = 0;

@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint32_t page_bytes = MEMORY_PAGE_BYTES;
 constexpr uint64_t first_megabyte = MEMORY_PROG_ROM_REGION.size;
-constexpr uint32_t vector_bytes = 128;
+constexpr uint32_t vector_bytes = MEMORY_VECTOR_PAGE_BYTES;
 constexpr uint32_t bank_window_page = MEMORY_BANK_WINDOW_REGION.first_page();
 constexpr uint32_t sys_rom_page = MEMORY_SYSTEM_ROM_REGION.first_page();
 constexpr uint32_t backup_ram_page = MEMORY_BACKUP_RAM_REGION.first_page();

@@ -28,6 +28,9 @@ struct memory_region {
 
 constexpr uint32_t MEMORY_PAGE_BYTES = 0x10000;
 constexpr uint32_t MEMORY_SYSTEM_ROM_BYTES = 0x20000;  // what the system ROM region repeats
+// The system ROM's vectors, which the vector page shows over the program
+// ROM's first bytes while system latch 1 selects it.
+constexpr uint32_t MEMORY_VECTOR_PAGE_BYTES = 128;
 
 // In decoding order: the video registers lie inside the I/O area's
 // megabyte, whose other addresses reach the I/O decoder.

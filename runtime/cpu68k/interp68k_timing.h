@@ -10,6 +10,7 @@
 // the name: --verify compares no cycles, and the differential test allows
 // exactly these differences.
 #pragma once
+#include <bit>
 #include <cstdint>
 
 // Exception entry through cpu_exception, whatever the vector. The
@@ -39,6 +40,14 @@ constexpr int32_t m68k_dbcc_expired_adjust = 2;
 // MOVEM rows hold the time without the registers: this per register moved.
 constexpr int32_t m68k_movem_word_cycles = 4;
 constexpr int32_t m68k_movem_long_cycles = 8;
+
+// The register part of an instruction's count, from its opcode word and
+// the word after it: that of a MOVEM (with a memory operand; the register
+// forms of the same bits are EXT), 0 for every other instruction.
+constexpr int32_t m68k_movem_register_cycles(uint16_t opcode, uint16_t mask) {
+  if ((opcode & 0xFB80) != 0x4880 || (opcode & 0x38) == 0) return 0;
+  return std::popcount(mask) * ((opcode & 0x40) ? m68k_movem_long_cycles : m68k_movem_word_cycles);
+}
 
 // Shifts and rotates of a register: this per bit of the count (an
 // immediate count is fixed at translation time, a register count read at

@@ -135,7 +135,7 @@ void exec_interpret_until_covered() {
   exec_note_miss(first);
   while (cpu_cycles < cpu_cycle_target) {
     if (interp68k_is_stopped()) break;
-    cpu_cycles += interp68k_run(1);
+    exec_interpret_step();
     ran++;
     uint32_t next = interp68k_read_reg(nullptr, interp68k_reg::PC);
     if (!exec_bank_guarded(next) && exec_routine_at(next)) break;

@@ -1,16 +1,19 @@
 // Recording stand-ins for video, palette, sound and the watchdog.
 #include "fake_devices.h"
 #include "core/machine.h"
+#include "exec/cpu_state.h"
 #include "sound/sound.h"
 #include "video/video.h"
 
 std::vector<device_call> device_calls;
+std::vector<int64_t> video_read_clocks;
 uint16_t fake_video_regs[8];
 uint16_t fake_palette[0x1000];
 uint32_t fake_sound_reply;
 
 void fake_devices_clear() {
   device_calls.clear();
+  video_read_clocks.clear();
   for (auto& r : fake_video_regs) r = 0;
   for (auto& p : fake_palette) p = 0;
   fake_sound_reply = 0;
@@ -20,6 +23,7 @@ static void note(const char* name, uint32_t a = 0, uint32_t b = 0) { device_call
 
 uint32_t vidctl_read(uint32_t address) {
   note("vidctl_read", address);
+  video_read_clocks.push_back(cpu_cycles);
   return fake_video_regs[(address >> 1) & 7];
 }
 void vidctl_write(uint32_t address, uint32_t value) {

@@ -15,6 +15,14 @@ void put_words(uint32_t address, std::initializer_list<uint16_t> words) {
   }
 }
 
+// Supervisor state, interrupts masked, the stack at the top of work RAM.
+void start_supervisor(uint32_t pc) {
+  cpu_state.pc = pc;
+  cpu_state.flag_s = 1;
+  cpu_state.int_mask = 7;
+  cpu_state.a[7] = 0x10F000;
+}
+
 TEST_F(exec_fixture, HandOverRoundTripWithTheInterpreter) {
   exec_init(nullptr, 0, 0);
   for (uint8_t s : {0, 1, 0}) {
@@ -51,16 +59,55 @@ TEST_F(exec_fixture, UncoveredCodeRunsUntilItReachesARoutine) {
   put_words(0x100000, {0x7005,                   // MOVEQ #5,D0        4 cycles
                        0x5280,                   // ADDQ.L #1,D0       8 cycles
                        0x4EF9, 0x0000, 0x1000}); // JMP $001000.L     12 cycles
-  cpu_state.pc = 0x100000;
-  cpu_state.flag_s = 1;
-  cpu_state.int_mask = 7;
-  cpu_state.a[7] = 0x10F000;
+  start_supervisor(0x100000);
   exec_run(25);
   EXPECT_EQ(cpu_state.d[0], 6u);
   EXPECT_EQ(routine_trace, std::vector<uint32_t>{0x1000});
   EXPECT_EQ(cpu_cycles, 24 + straight_cycles);
   EXPECT_EQ(interp_instructions, 3u);
   EXPECT_EQ(miss_count, 0u);  // work RAM has no slots
+}
+
+// MOVE.W ($3C0006).L,D5 / PEA ($100000).L / MOVE.W #0,-(A7) / RTR at
+// 0x1000, translated by hand as the recompiler does: the device read sees
+// the clock with its instruction counted.
+constexpr uint16_t timed_rtr_code[] = {0x3A39, 0x003C, 0x0006, 0x4879, 0x0010, 0x0000, 0x3F3C, 0x0000, 0x4E77};
+void timed_rtr_routine() {
+  cpu_state_t& s = cpu_state;
+  if (s.pc != 0x1000) fatal_bad_entry(s.pc);
+  cpu_cycles += 16;
+  cpu_instructions += 1;
+  s.d[5] = (s.d[5] & 0xFFFF0000) | cpu_page_read16(0x3C0006);
+  cpu_cycles += 20 + 12 + 20;
+  cpu_instructions += 3;
+  const uint32_t sp = s.a[7];
+  cpu_page_write16(sp - 4, 0x0010);
+  cpu_page_write16(sp - 2, 0x0000);
+  cpu_page_write16(sp - 6, 0x0000);
+  s.flag_x = s.flag_n = s.flag_z = s.flag_v = s.flag_c = 0;
+  s.pc = cpu_page_read32(sp - 4);
+}
+
+// The same reads of the raster line counter, one by a routine and one by
+// the interpreter after the routine's RTR to code it does not cover, see
+// the clock as they do when the interpreter runs both: each with its own
+// instruction counted, 16 + 52 cycles apart.
+TEST_F(exec_fixture, TheInterpreterShowsDevicesTheClockAsRoutinesDo) {
+  const entry_point entries[] = {{0x1000, timed_rtr_routine}};
+  for (uint64_t count : {1u, 0u}) {
+    SetUp();
+    exec_init(entries, count, 0);
+    for (size_t i = 0; i < std::size(timed_rtr_code); i++) {
+      low_memory[0x1000 + 2 * i] = (uint8_t)(timed_rtr_code[i] >> 8);
+      low_memory[0x1001 + 2 * i] = (uint8_t)timed_rtr_code[i];
+    }
+    put_words(0x100000, {0x3C39, 0x003C, 0x0006,  // MOVE.W ($3C0006).L,D6
+                         0x60FE});                // BRA.S *
+    start_supervisor(0x1000);
+    exec_run(100);
+    EXPECT_EQ(cpu_state.a[7], 0x10F000u);
+    EXPECT_EQ(video_read_clocks, (std::vector<int64_t>{16, 16 + 52 + 16})) << (count ? "routine" : "interpreter");
+  }
 }
 
 // ADDQ.L #1,D0 / RTS at 0x1000, translated by hand.
@@ -100,10 +147,7 @@ TEST_F(exec_fixture, CallsThatOnlyShareARoutinesSlotRunAsUnderInterp) {
                          0x4EB9, 0x0000, 0x1001,  // JSR $001001.L
                          0x4EB9, 0x0000, 0x1000,  // JSR $001000.L
                          0x60FE});                // BRA.S *
-    cpu_state.pc = 0x100000;
-    cpu_state.flag_s = 1;
-    cpu_state.int_mask = 7;
-    cpu_state.a[7] = 0x10F000;
+    start_supervisor(0x100000);
     cpu_state.d[0] = 0x7FFFFFFE;
     exec_run(1000);
     ends[interp_only_flag] = cpu_state;

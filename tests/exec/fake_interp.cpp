@@ -1,6 +1,7 @@
 // Scripted interpreter behind the interp68k_* interface.
 #include "fake_interp.h"
 #include "cpu68k/interp68k.h"
+#include "cpu68k/interp68k_decode.h"
 
 struct interp68k_state_t {
   int unused;
@@ -66,6 +67,9 @@ int32_t interp68k_run(int32_t budget) {
 }
 
 void interp68k_set_irq_level(uint32_t level) { fake_interp.irq_level = level; }
+// Every scripted word is an instruction of the step's cost.
+interp68k_opcode_kind interp68k_opcode_kind_of(uint32_t) { return INTERP68K_INSTRUCTION; }
+uint32_t interp68k_base_cycles(uint32_t) { return (uint32_t)fake_interp.cycles_per_step; }
 int interp68k_is_stopped() { return fake_interp.stopped; }
 void interp68k_set_stopped() { fake_interp.stopped = 1; }
 void interp68k_clear_stopped() { fake_interp.stopped = 0; }

@@ -33,7 +33,7 @@ vsk_add_test(diff_test
           ${CMAKE_CURRENT_SOURCE_DIR}/translate_privilege_table.cpp
           ${diff_outputs} ${diff_dir}/gen_helpers.cpp ${diff_dir}/cycle_routines.cpp ${diff_dir}/privilege_routines.cpp
           ${diff_dir}/page_end_cases.cpp
-          ${PROJECT_SOURCE_DIR}/runtime/exec/cpu_services.cpp
+          ${PROJECT_SOURCE_DIR}/runtime/exec/cpu_services.cpp ${PROJECT_SOURCE_DIR}/runtime/exec/exec_step.cpp
           ${PROJECT_SOURCE_DIR}/recompiler/translate_decode.cpp
   LIBS vsk_cpu68k)
 target_include_directories(diff_test PRIVATE ${PROJECT_SOURCE_DIR} ${diff_dir})

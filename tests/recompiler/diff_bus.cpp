@@ -11,7 +11,7 @@ uint64_t diff_interp_step;
 namespace {
 
 void note_counts() {
-  diff_live->cycles_at.push_back(diff_native ? cpu_cycles : -1);
+  diff_live->cycles_at.push_back(cpu_cycles);
   diff_live->instructions_at.push_back(diff_native ? cpu_instructions : diff_interp_step);
 }
 

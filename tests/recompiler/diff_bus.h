@@ -21,8 +21,9 @@ struct diff_memory {
   uint64_t salt = 0;
   std::unordered_map<uint32_t, uint8_t> written;
   std::vector<diff_access> log;
-  // With each access: the clock and instruction count the routine had
-  // handed over by then (native side), or the interpreter's step number.
+  // With each access: the clock it saw, and the instruction count the
+  // routine had handed over by then (native side) or the interpreter's step
+  // number.
   std::vector<int64_t> cycles_at;
   std::vector<uint64_t> instructions_at;
   // Unwritten bytes derive from the salt, eight at a time: a quarter zeros

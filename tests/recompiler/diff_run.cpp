@@ -5,8 +5,10 @@
 // same order, count the same instructions, and charge the same cycles apart
 // from the documented differences (MULU/MULS without the operand part, Scc
 // on Dn without the true-condition part, exceptions keeping the
-// instruction's own count plus 34). T is part of it: random starts set it,
-// MOVE from SR must show it and exception entry must clear it.
+// instruction's own count plus 34), with every access made at the same
+// point of the clock: the interpreter runs each step as the engine's
+// fallback does. T is part of it: random starts set it, MOVE from SR must
+// show it and exception entry must clear it.
 //
 // Neither side reaches a device (diff_bus.h): both land in the same kind of
 // access log over the same sparse memory. Some runs map the pages of A0 and
@@ -19,6 +21,7 @@
 #include "cpu68k/interp68k_internal.h"
 #include "cpu68k/interp68k_timing.h"
 #include "exec/cpu_state.h"
+#include "exec/exec_internal.h"
 #include "diff_bus.h"
 #include "diff_page_end_rows.h"
 #include "recompiler/translate_internal.h"
@@ -159,8 +162,9 @@ struct interp_result {
   machine end;
   int64_t cycles;
   // Per step: the routine's count before it, and its own count without
-  // the 34 cycles of exception entry.
-  std::vector<int64_t> before, own;
+  // the 34 cycles of exception entry; and the clock before it as the
+  // engine's fallback counts it.
+  std::vector<int64_t> before, own, clock;
 };
 
 interp_result run_interp(const machine& start, uint64_t steps) {
@@ -173,12 +177,14 @@ interp_result run_interp(const machine& start, uint64_t steps) {
   interp68k_clear_stopped();
   interp68k_set_irq_level(0);
   interp_result r{};
+  cpu_cycles = 0;
   for (uint64_t k = 0; k < steps; k++) {
     const uint32_t at = interp68k_read_reg(nullptr, 16);
     const uint16_t op = (uint16_t)bus_peek16(at);
     diff_interp_step = k;
     bool entry;
-    const int64_t c = native_cycles(op, at, interp68k_run(1), &entry);
+    r.clock.push_back(cpu_cycles);
+    const int64_t c = native_cycles(op, at, exec_interpret_step(), &entry);
     r.before.push_back(r.cycles);
     r.own.push_back(entry ? c - m68k_exception_entry_cycles : c);
     r.cycles += c;
@@ -299,13 +305,20 @@ std::string check_case(const diff_case& c, uint64_t seed, const machine& start, 
   }
   if (!with_pages && native_mem.log == interp_mem.log) {
     // At every slow path the clocks include everything run so far, the
-    // current instruction's own count included.
+    // current instruction's own count included, whether the routine or the
+    // interpreter (as the engine's fallback runs it) makes the access: a
+    // device sees the same time from both.
     for (size_t k = 0; k < native_mem.log.size(); k++) {
       const uint64_t step = interp_mem.instructions_at[k];
       if (native_mem.instructions_at[k] != step + 1 || native_mem.cycles_at[k] != i.before[step] + i.own[step]) {
         why += "\n  access " + std::to_string(k) + " saw " + std::to_string(native_mem.instructions_at[k]) +
                " instructions and " + std::to_string(native_mem.cycles_at[k]) + " cycles, expected " +
                std::to_string(step + 1) + " and " + std::to_string(i.before[step] + i.own[step]);
+        break;
+      }
+      if (interp_mem.cycles_at[k] != i.clock[step] + i.own[step]) {
+        why += "\n  interpreted access " + std::to_string(k) + " saw " + std::to_string(interp_mem.cycles_at[k]) +
+               " cycles, expected " + std::to_string(i.clock[step] + i.own[step]);
         break;
       }
     }

@@ -316,6 +316,29 @@ TEST(RecompDiscover, CodeRunningOffARegionAndSeedsOutsideTheRegions) {
   EXPECT_EQ(p.entries.size(), 1u);
 }
 
+// The first 128 bytes show the system ROM's vectors or the cartridge's own
+// bytes, as system latch 1 says at run time: a jump, call or branch there,
+// a miss-list seed or a vector pointing there, leaves it to the
+// interpreter. The image holds the system's vectors there, as at power-on.
+TEST(RecompDiscover, TheVectorAreaIsLeftToTheInterpreter) {
+  image_builder b;
+  b.words(0x000000, {0x0011, 0x0000, 0x00C0, 0x0400});  // system vectors 0 and 1
+  b.words(0x000010, {0x00C0, 0x0404, 0x00C0, 0x0408});  // ... 4 and 5: the words a jump to $10 would meet
+  b.words(0x00007C, {0x4E71, 0x4E71, 0x4E75});           // nop at $7C runs on to $80: nop; rts
+  b.cart_long(4 * 9, 0x000040);                          // a cartridge vector into the area
+  b.words(0x001000, {0x7000,                             // moveq #0,d0
+                     0x6700, 0xF00C,                     // beq.w $10
+                     0x4EB9, 0x0000, 0x007C,             // jsr $7C.l
+                     0x4EF9, 0x0000, 0x0010});           // jmp $10.l
+  recomp_program p = discover(b, {0x001000, 0x000010, 0x00007E, 0x000080});
+  EXPECT_TRUE(is_entry(p, 0x001000));
+  EXPECT_TRUE(is_entry(p, 0x000080));  // past the area: the same bytes in both mappings
+  for (const auto& e : p.entries) EXPECT_GE(e.first, RECOMP_VECTOR_AREA_END) << std::hex << e.first;
+  for (const translate_insn& i : p.insns) EXPECT_GE(i.address, RECOMP_VECTOR_AREA_END) << std::hex << i.address;
+  for (const char* a : {"$000010", "$000040", "$00007C", "$00007E"})
+    EXPECT_TRUE(has_note(p, std::string("vector area's code at ") + a)) << a;
+}
+
 // The interpreter takes odd targets (and those above 24 bits); --verbose
 // lists each with the instruction that leads there.
 TEST(RecompDiscover, OddTargetsAreNoted) {
