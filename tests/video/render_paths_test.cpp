@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 #include "video/video.h"
 
@@ -140,24 +141,31 @@ void random_picture(std::mt19937& rng) {
   palette_select_bank(rng() % 2);
 }
 
+// The first pixel of the line where a form (the portable one, then the
+// vector one if `vector`) differs from the plain renderer, or "".
+std::string line_mismatch(int line, bool vector) {
+  std::vector<uint32_t> want(VIDEO_WIDTH), got(VIDEO_WIDTH);
+  reference_line(line, want.data());
+  for (bool use_vector : {false, vector}) {
+    render_use_vector(use_vector);
+    got.assign(VIDEO_WIDTH, 0x12345678);
+    render_line(line, got.data());
+    for (int x = 0; x < VIDEO_WIDTH; x++)
+      if (got[x] != want[x])
+        return "line " + std::to_string(line) + " pixel " + std::to_string(x) + (use_vector ? " vector" : " portable");
+  }
+  return "";
+}
+
 TEST(RenderPaths, BothFormsDrawWhatTheRulesSay) {
   std::mt19937 rng(2024);
   const bool vector = render_use_vector(true);
-  std::vector<uint32_t> want(VIDEO_WIDTH), got(VIDEO_WIDTH);
   for (int picture = 0; picture < 12; picture++) {
     init_video(rng, picture % 3 == 2);
     random_picture(rng);
     for (int line = 0; line < VIDEO_HEIGHT; line++) {
       if (picture % 4 == 3 && rng() % 8 == 0) video_ram[0x8200 + rng() % 381] = random_sprite_y(rng);
-      reference_line(line, want.data());
-      for (bool use_vector : {false, vector}) {
-        render_use_vector(use_vector);
-        got.assign(VIDEO_WIDTH, 0x12345678);
-        render_line(line, got.data());
-        for (int x = 0; x < VIDEO_WIDTH; x++)
-          ASSERT_EQ(got[x], want[x]) << "picture " << picture << " line " << line << " pixel " << x
-                                     << (use_vector ? " vector" : " portable");
-      }
+      ASSERT_EQ(line_mismatch(line, vector), "") << "picture " << picture;
     }
     video_free();
   }
@@ -171,7 +179,6 @@ TEST(RenderPaths, BothFormsDrawWhatTheRulesSay) {
 TEST(RenderPaths, CrowdedLinesDrawWhatTheRulesSay) {
   std::mt19937 rng(7);
   const bool vector = render_use_vector(true);
-  std::vector<uint32_t> want(VIDEO_WIDTH), got(VIDEO_WIDTH);
   init_video(rng, 0);
   for (const int count : {29, 33, 60, 87, 95, 96, 120}) {
     random_picture(rng);
@@ -184,17 +191,7 @@ TEST(RenderPaths, CrowdedLinesDrawWhatTheRulesSay) {
       const bool chained = n > 0 && (n % 8 == 0 || n % 5 == 2 || (n > 36 && n < 53));
       video_ram[0x8200 + n] = (uint16_t)((512 - 116) << 7 | (chained ? 0x40 : 0) | heights[rng() % 4]);
     }
-    for (int line = 0; line < VIDEO_HEIGHT; line++) {
-      reference_line(line, want.data());
-      for (bool use_vector : {false, vector}) {
-        render_use_vector(use_vector);
-        got.assign(VIDEO_WIDTH, 0x12345678);
-        render_line(line, got.data());
-        for (int x = 0; x < VIDEO_WIDTH; x++)
-          ASSERT_EQ(got[x], want[x]) << count << " sprites, line " << line << " pixel " << x
-                                     << (use_vector ? " vector" : " portable");
-      }
-    }
+    for (int line = 0; line < VIDEO_HEIGHT; line++) ASSERT_EQ(line_mismatch(line, vector), "") << count << " sprites";
   }
   video_free();
   render_use_vector(!std::getenv("VSK_RENDER_PORTABLE"));
