@@ -5,8 +5,9 @@
 //  - the stress cases: 96 sprites on every line (16-tile-high columns of
 //    consecutive tiles, as games build them) and every fix-layer cell filled.
 // Each case runs on both forms of the renderer (vector instructions where
-// the processor has them, and the portable one) and prints its target and
-// the figure before the renderer drew straight to colours.
+// the processor has them, and the portable one), their trials alternating,
+// and prints how they compare, its target and the figure before the
+// renderer drew straight to colours.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -115,28 +116,17 @@ void render_frame() {
   for (int line = 0; line < VIDEO_HEIGHT; line++) render_line(line, framebuffer + line * VIDEO_WIDTH);
 }
 
-// Frames per second of one case: the best and the median of several
-// timed trials, since other work on the host disturbs single runs.
-struct timing {
-  double best, median;
-};
-
-timing time_frames() {
+// Frames per second over one short trial.
+double time_trial() {
   using clock = std::chrono::steady_clock;
-  constexpr int TRIALS = 7;
-  double fps[TRIALS];
-  for (double& f : fps) {
-    const auto start = clock::now();
-    long frames = 0;
-    double seconds = 0;
-    do {
-      for (int i = 0; i < 100; i++, frames++) render_frame();
-      seconds = std::chrono::duration<double>(clock::now() - start).count();
-    } while (seconds < 0.4);
-    f = frames / seconds;
-  }
-  std::sort(fps, fps + TRIALS);
-  return {fps[TRIALS - 1], fps[TRIALS / 2]};
+  const auto start = clock::now();
+  long frames = 0;
+  double seconds = 0;
+  do {
+    for (int i = 0; i < 20; i++, frames++) render_frame();
+    seconds = std::chrono::duration<double>(clock::now() - start).count();
+  } while (seconds < 0.1);
+  return frames / seconds;
 }
 
 // Checksum of a first frame: the ordinary frame keeps moving afterwards.
@@ -160,23 +150,51 @@ struct bench_case {
 const char* only_case;  // a part of the case name, or null for all
 const char* only_form;  // "vector" or "portable", or null for both
 
+// The forms' trials alternate, so that both see the same load of the
+// host, which comes and goes within seconds; each form's figures are the
+// best and the median of its trials.
+constexpr int TRIALS = 25;
+constexpr const char* FORM_NAMES[2] = {"vector", "portable"};
+
 void run(const bench_case& c) {
   if (only_case && !std::strstr(c.name, only_case)) return;
   const uint16_t moving_y = video_ram[0x8200 + MOVING_SPRITE];  // both forms start from the same frame
+  bool timed[2] = {};
   uint32_t sums[2] = {};
-  for (int portable = 0; portable < 2; portable++) {
+  for (int form = 0; form < 2; form++) {
+    const bool vector = render_use_vector(form == 0);
+    if (form == 0 && !vector) continue;  // no vector form on this processor
+    if (only_form && std::strcmp(only_form, FORM_NAMES[form]) != 0) continue;
     video_ram[0x8200 + MOVING_SPRITE] = moving_y;
-    const bool vector = render_use_vector(!portable);
-    if (!portable && !vector) continue;  // no vector form on this processor
-    if (only_form && std::strcmp(only_form, vector ? "vector" : "portable") != 0) continue;
-    sums[portable] = first_frame_checksum();
-    const timing t = time_frames();
-    std::printf("[bench] render_line, %s (%s): best %.0f lines/s, %.0f frames/s; median %.0f frames/s",
-                c.name, vector ? "vector" : "portable", t.best * VIDEO_HEIGHT, t.best, t.median);
-    if (c.target > 0) std::printf("; target %.0f frames/s", c.target);
-    std::printf("; baseline %s (checksum %08X)\n", c.baseline, sums[portable]);
+    sums[form] = first_frame_checksum();
+    timed[form] = true;
   }
-  if (sums[0] && sums[1] && sums[0] != sums[1]) std::printf("[bench] MISMATCH: the two forms drew different frames\n");
+  double fps[2][TRIALS];
+  for (int trial = 0; trial < TRIALS; trial++)
+    for (int form = 0; form < 2; form++)
+      if (timed[form]) {
+        render_use_vector(form == 0);
+        fps[form][trial] = time_trial();
+      }
+  if (timed[0] && timed[1]) {
+    // Each vector trial against the portable one right after it.
+    double ratio[TRIALS];
+    for (int trial = 0; trial < TRIALS; trial++) ratio[trial] = fps[0][trial] / fps[1][trial];
+    std::sort(ratio, ratio + TRIALS);
+    std::printf("[bench] render_line, %s: vector / portable, trial by trial: median %.2f, lowest %.2f\n", c.name,
+                ratio[TRIALS / 2], ratio[0]);
+  }
+  for (int form = 0; form < 2; form++) {
+    if (!timed[form]) continue;
+    std::sort(fps[form], fps[form] + TRIALS);
+    const double best = fps[form][TRIALS - 1], median = fps[form][TRIALS / 2];
+    std::printf("[bench] render_line, %s (%s): best %.0f lines/s, %.0f frames/s; median %.0f frames/s", c.name,
+                FORM_NAMES[form], best * VIDEO_HEIGHT, best, median);
+    if (c.target > 0) std::printf("; target %.0f frames/s", c.target);
+    std::printf("; baseline %s (checksum %08X)\n", c.baseline, sums[form]);
+  }
+  if (timed[0] && timed[1] && sums[0] != sums[1])
+    std::printf("[bench] MISMATCH: the two forms drew different frames\n");
   render_use_vector(true);
 }
 

@@ -54,16 +54,15 @@ struct sprite_row {
   uint8_t flip;   // horizontal flip
 };
 
-// Calls draw with the row of each of the line's sprites that lies on
-// screen, in drawing order (at most 96).
+// Calls draw with the row of each of the listed sprites that lies on
+// screen, in drawing order.
 template <class Draw>
-[[gnu::always_inline]] inline void render_sprite_rows(int line, Draw&& draw) {
+[[gnu::always_inline]] inline void render_sprite_rows(const line_sprite_list& list, Draw&& draw) {
   constexpr uint32_t UPPER_HALF_LINES = 256;  // line positions 0-255 of a sprite
   const uint8_t* const tiles = sprite_tiles;
   if (!tiles) return;
   const uint32_t tile_mask = sprite_tile_mask;
   const uint32_t anim = anim_counter;
-  const line_sprite_list list = render_sprites_on_line(line);
   uint32_t x = 0, e = 0, g = 0;
   const uint8_t* zoom_row = zoom_table;
   for (int i = 0; i < list.count; i++) {
@@ -109,6 +108,12 @@ template <class Draw>
     draw(sprite_row{pens, (uint16_t)x, (uint16_t)(sprite_palette(attr) * PENS_PER_PALETTE), (uint8_t)e,
                     (uint8_t)(attr & SPRITE_ATTR_HFLIP)});
   }
+}
+
+// The same for the sprites on a line (at most 96).
+template <class Draw>
+[[gnu::always_inline]] inline void render_sprite_rows(int line, Draw&& draw) {
+  if (sprite_tiles) render_sprite_rows(render_sprites_on_line(line), draw);
 }
 
 

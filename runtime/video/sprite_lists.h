@@ -20,8 +20,9 @@ struct line_sprite {
 
 // A sprite on one line: its number, the line L of the sprite that falls
 // on it (0-511, counted from the sprite's first line), its height and
-// whether it continues the sprite listed just before it.
-struct sprite_on_line {
+// whether it continues the sprite listed just before it. Eight bytes, so
+// that the vector renderer reads a run of them with whole-register loads.
+struct alignas(8) sprite_on_line {
   uint16_t n;
   uint16_t L;
   uint8_t height;
@@ -29,7 +30,8 @@ struct sprite_on_line {
 };
 
 // The sprites on one line, in sprite order and at most 96. Valid until
-// the next call.
+// the next call; the array always has room for 96, so reading past
+// `count` stays inside it (what lies there is any earlier sprite).
 struct line_sprite_list {
   const sprite_on_line* sprites;
   int count;

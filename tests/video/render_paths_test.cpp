@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 #include "video/video.h"
 
@@ -140,27 +141,59 @@ void random_picture(std::mt19937& rng) {
   palette_select_bank(rng() % 2);
 }
 
+// The first pixel of the line where a form (the portable one, then the
+// vector one if `vector`) differs from the plain renderer, or "".
+std::string line_mismatch(int line, bool vector) {
+  std::vector<uint32_t> want(VIDEO_WIDTH), got(VIDEO_WIDTH);
+  reference_line(line, want.data());
+  for (bool use_vector : {false, vector}) {
+    render_use_vector(use_vector);
+    got.assign(VIDEO_WIDTH, 0x12345678);
+    render_line(line, got.data());
+    for (int x = 0; x < VIDEO_WIDTH; x++)
+      if (got[x] != want[x])
+        return "line " + std::to_string(line) + " pixel " + std::to_string(x) + (use_vector ? " vector" : " portable");
+  }
+  return "";
+}
+
 TEST(RenderPaths, BothFormsDrawWhatTheRulesSay) {
   std::mt19937 rng(2024);
   const bool vector = render_use_vector(true);
-  std::vector<uint32_t> want(VIDEO_WIDTH), got(VIDEO_WIDTH);
   for (int picture = 0; picture < 12; picture++) {
     init_video(rng, picture % 3 == 2);
     random_picture(rng);
     for (int line = 0; line < VIDEO_HEIGHT; line++) {
       if (picture % 4 == 3 && rng() % 8 == 0) video_ram[0x8200 + rng() % 381] = random_sprite_y(rng);
-      reference_line(line, want.data());
-      for (bool use_vector : {false, vector}) {
-        render_use_vector(use_vector);
-        got.assign(VIDEO_WIDTH, 0x12345678);
-        render_line(line, got.data());
-        for (int x = 0; x < VIDEO_WIDTH; x++)
-          ASSERT_EQ(got[x], want[x]) << "picture " << picture << " line " << line << " pixel " << x
-                                     << (use_vector ? " vector" : " portable");
-      }
+      ASSERT_EQ(line_mismatch(line, vector), "") << "picture " << picture;
     }
     video_free();
   }
+  render_use_vector(!std::getenv("VSK_RENDER_PORTABLE"));
+}
+
+// Crowded lines, with sprite counts on and off a multiple of eight and
+// chains across every eighth sprite: the vector form finds such lines'
+// rows eight at a time, and a count that leaves a part of eight must not
+// draw what lies past it.
+TEST(RenderPaths, CrowdedLinesDrawWhatTheRulesSay) {
+  std::mt19937 rng(7);
+  const bool vector = render_use_vector(true);
+  init_video(rng, 0);
+  for (const int count : {29, 33, 60, 87, 95, 96, 120}) {
+    random_picture(rng);
+    for (uint32_t n = 0; n < 381; n++) video_ram[0x8200 + n] = 0;
+    // Sprites 0 to count - 1 from line 100, the tall ones on every line;
+    // chains start in one group of eight and go on in the next, one of
+    // them through two groups.
+    for (int n = 0; n < count; n++) {
+      const uint32_t heights[] = {1, 2, 33, 40};
+      const bool chained = n > 0 && (n % 8 == 0 || n % 5 == 2 || (n > 36 && n < 53));
+      video_ram[0x8200 + n] = (uint16_t)((512 - 116) << 7 | (chained ? 0x40 : 0) | heights[rng() % 4]);
+    }
+    for (int line = 0; line < VIDEO_HEIGHT; line++) ASSERT_EQ(line_mismatch(line, vector), "") << count << " sprites";
+  }
+  video_free();
   render_use_vector(!std::getenv("VSK_RENDER_PORTABLE"));
 }
 
