@@ -17,6 +17,9 @@ constexpr uint8_t SOUNDCPU_IFF2 = 0x02;
 constexpr uint8_t SOUNDCPU_HALTED = 0x04;
 constexpr uint8_t SOUNDCPU_IRQ_LINE = 0x08;
 constexpr uint8_t SOUNDCPU_NMI_PENDING = 0x10;
+// A step ended at the bound inside a chain of index prefixes: no interrupt
+// or NMI is accepted until the chain's instruction has run.
+constexpr uint8_t SOUNDCPU_IN_PREFIX_CHAIN = 0x20;
 
 // Bits of F.
 constexpr uint8_t Z80_SF = 0x80, Z80_ZF = 0x40, Z80_YF = 0x20, Z80_HF = 0x10;

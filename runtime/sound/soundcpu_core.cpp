@@ -22,6 +22,7 @@ void soundcpu_idle(sound_cpu* cpu, uint32_t n) {
 }
 
 void soundcpu_take_interrupt(sound_cpu* cpu) {
+  if (cpu->flags & SOUNDCPU_IN_PREFIX_CHAIN) return;
   if (cpu->flags & SOUNDCPU_NMI_PENDING) {
     // IFF2 keeps its value so that RETN can restore IFF1.
     cpu->flags &= uint8_t(~(SOUNDCPU_NMI_PENDING | SOUNDCPU_IFF1 | SOUNDCPU_HALTED));
