@@ -50,6 +50,10 @@ struct sound_cpu {
   // `cycles` at the start of the step in progress, valid in the handlers
   // (a handler of a run sees the step's own cycles already in `cycles`).
   uint32_t step_start;
+  // `cycles` at which the run in progress next looks at the record: the
+  // end of its budget, or at once when an interrupt line or the EI delay
+  // asks for it or a handler ended the run or raised the NMI.
+  uint32_t run_until;
   // Optional direct views of memory, one pointer per 1 KB page: a page with
   // a pointer is read (or written) there without the handler. The owner
   // keeps them in step with its memory map; reset clears them.

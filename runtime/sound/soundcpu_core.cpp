@@ -14,7 +14,10 @@ void soundcpu_reset(sound_cpu* cpu) {
   cpu->f = 0xFF;
 }
 
-void soundcpu_raise_nmi(sound_cpu* cpu) { cpu->flags |= SOUNDCPU_NMI_PENDING; }
+void soundcpu_raise_nmi(sound_cpu* cpu) {
+  cpu->flags |= SOUNDCPU_NMI_PENDING;
+  cpu->run_until = cpu->cycles;  // a run in progress looks at it after this step
+}
 
 void soundcpu_idle(sound_cpu* cpu, uint32_t n) {
   cpu->cycles += 4 * n;

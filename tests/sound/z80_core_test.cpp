@@ -266,6 +266,12 @@ TEST(Z80Core, RunsEndEarly) {
   irq->cpu.sp = 0x8000;
   EXPECT_EQ(soundcpu_run(&irq->cpu, 1000), 4u + 13u);
   EXPECT_EQ(irq->cpu.pc, 0x38);
+  // EI holds a raised line off for one instruction only, in runs as in steps.
+  auto ei = load({0xFB, 0x00, 0x00, 0x00});
+  ei->cpu.sp = 0x8000;
+  soundcpu_raise_nmi(&ei->cpu);
+  EXPECT_EQ(soundcpu_run(&ei->cpu, 1000), 4u + 4u + 11u) << "EI, NOP, the NMI entry";
+  EXPECT_EQ(ei->cpu.pc, 0x66);
   // A budget that the first step already passes still runs just that step.
   auto one = load({0xCD, 0x00, 0x10});  // CALL 0x1000
   one->cpu.sp = 0x8000;
