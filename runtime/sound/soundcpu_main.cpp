@@ -219,11 +219,13 @@ void step_once(sound_cpu* cpu) {
   s.sync_out();
 }
 
-// Steps as step_once does until the budget is spent (at least one step),
-// or after a step that found an interrupt line or the NMI raised, or that a
-// handler ended with soundcpu_end_run. Each opcode jumps straight to the
-// next: every opcode ends in a dispatch of its own, so that the branch
-// predictor sees one jump per opcode rather than one for all.
+// Steps as step_once does until the budget is spent, or after a step that
+// found an interrupt line or the NMI raised, or that a handler ended with
+// soundcpu_end_run; a halt that holds ends it before its idle steps, which
+// soundcpu_run takes (so that a run is at least one step). Each opcode
+// jumps straight to the next: every opcode ends in a dispatch of its own,
+// so that the branch predictor sees one jump per opcode rather than one
+// for all.
 uint32_t run_threaded(sound_cpu* cpu, uint32_t budget) {
   static const void* const opcodes[256] = {
       &&op_0x00, &&op_0x01, &&op_0x02, &&op_0x03, &&op_0x04, &&op_0x05, &&op_0x06, &&op_0x07,
