@@ -248,6 +248,8 @@ void port_write_ending_run(sound_cpu* cpu, uint8_t port, uint8_t) {
   soundcpu_end_run(cpu);
 }
 
+void port_write_raising_nmi(sound_cpu* cpu, uint8_t, uint8_t) { soundcpu_raise_nmi(cpu); }
+
 TEST(Z80Core, RunsEndEarly) {
   // A handler ends the run after its instruction; step_start is the
   // cycle count before that instruction.
@@ -266,6 +268,12 @@ TEST(Z80Core, RunsEndEarly) {
   irq->cpu.sp = 0x8000;
   EXPECT_EQ(soundcpu_run(&irq->cpu, 1000), 4u + 13u);
   EXPECT_EQ(irq->cpu.pc, 0x38);
+  // An NMI that a handler raises is taken after the handler's instruction.
+  auto nmi = load({0xD3, 0x10, 0x00, 0x00});  // OUT (0x10),A; NOP; NOP
+  nmi->cpu.port_write = port_write_raising_nmi;
+  nmi->cpu.sp = 0x8000;
+  EXPECT_EQ(soundcpu_run(&nmi->cpu, 1000), 11u + 11u);
+  EXPECT_EQ(nmi->cpu.pc, 0x66);
   // EI holds a raised line off for one instruction only, in runs as in steps.
   auto ei = load({0xFB, 0x00, 0x00, 0x00});
   ei->cpu.sp = 0x8000;
