@@ -17,6 +17,9 @@ constexpr uint8_t SOUNDCPU_IFF2 = 0x02;
 constexpr uint8_t SOUNDCPU_HALTED = 0x04;
 constexpr uint8_t SOUNDCPU_IRQ_LINE = 0x08;
 constexpr uint8_t SOUNDCPU_NMI_PENDING = 0x10;
+// A step ended at the bound inside a chain of index prefixes: no interrupt
+// or NMI is accepted until the chain's instruction has run.
+constexpr uint8_t SOUNDCPU_IN_PREFIX_CHAIN = 0x20;
 
 // Bits of F.
 constexpr uint8_t Z80_SF = 0x80, Z80_ZF = 0x40, Z80_YF = 0x20, Z80_HF = 0x10;
@@ -47,6 +50,10 @@ struct sound_cpu {
   // `cycles` at the start of the step in progress, valid in the handlers
   // (a handler of a run sees the step's own cycles already in `cycles`).
   uint32_t step_start;
+  // `cycles` at which the run in progress next looks at the record: the
+  // end of its budget, or at once when an interrupt line or the EI delay
+  // asks for it or a handler ended the run or raised the NMI.
+  uint32_t run_until;
   // Optional direct views of memory, one pointer per 1 KB page: a page with
   // a pointer is read (or written) there without the handler. The owner
   // keeps them in step with its memory map; reset clears them.

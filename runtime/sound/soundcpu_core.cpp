@@ -14,7 +14,10 @@ void soundcpu_reset(sound_cpu* cpu) {
   cpu->f = 0xFF;
 }
 
-void soundcpu_raise_nmi(sound_cpu* cpu) { cpu->flags |= SOUNDCPU_NMI_PENDING; }
+void soundcpu_raise_nmi(sound_cpu* cpu) {
+  cpu->flags |= SOUNDCPU_NMI_PENDING;
+  cpu->run_until = cpu->cycles;  // a run in progress looks at it after this step
+}
 
 void soundcpu_idle(sound_cpu* cpu, uint32_t n) {
   cpu->cycles += 4 * n;
@@ -22,6 +25,7 @@ void soundcpu_idle(sound_cpu* cpu, uint32_t n) {
 }
 
 void soundcpu_take_interrupt(sound_cpu* cpu) {
+  if (cpu->flags & SOUNDCPU_IN_PREFIX_CHAIN) return;
   if (cpu->flags & SOUNDCPU_NMI_PENDING) {
     // IFF2 keeps its value so that RETN can restore IFF1.
     cpu->flags &= uint8_t(~(SOUNDCPU_NMI_PENDING | SOUNDCPU_IFF1 | SOUNDCPU_HALTED));

@@ -52,17 +52,21 @@ void soundcpu_exec_index(sound_cpu* cpu, uint8_t op, uint16_t* x) {
   // and the new one takes over in the same step, so that no interrupt falls
   // between them. A loop rather than a call per prefix, and bounded: a chain
   // longer than any instruction is no program, and memory full of prefixes
-  // would never end its step; at the bound the step ends at the prefix.
+  // would never end its step; at the bound the step ends at the prefix,
+  // and the chain goes on in the next step with interrupts held off, as a
+  // real Z80 takes none inside it.
   for (int chained = 1; op == 0xDD || op == 0xFD; chained++) {
     cpu->cycles += soundcpu_cycles_index[op];
     if (chained == max_chained_prefixes) {
       cpu->pc--;
+      cpu->flags |= SOUNDCPU_IN_PREFIX_CHAIN;
       return;
     }
     step_r(cpu);
     x = op == 0xDD ? &cpu->ix : &cpu->iy;
     op = fetch8(cpu);
   }
+  cpu->flags &= uint8_t(~SOUNDCPU_IN_PREFIX_CHAIN);
   cpu->cycles += soundcpu_cycles_index[op];
   step_r(cpu);
   switch (op) {

@@ -39,12 +39,19 @@ struct local_view {
   uint32_t cycles;
   uint32_t r;
   uint8_t a, f;
-  // The page view that the last opcode came from; the views change only
-  // in handlers, after which sync_in forgets it.
+  // A run steps on without a look at the record while `cycles` is below
+  // `limit` (the record's run_until, or the count at which EI or HALT
+  // asked for a look after their step), so that one comparison per step
+  // covers the budget, the EI delay, the interrupt lines, HALT and
+  // soundcpu_end_run.
+  uint32_t limit;
+  // The page view that the last opcode came from (only a page that has
+  // one); the views change only in handlers, after which sync_in forgets it.
   uint32_t code_page;
   const uint8_t* code;
   explicit local_view(sound_cpu* c) : cpu(c) { sync_in(); }
   [[gnu::always_inline]] void step_r() { r++; }
+  [[gnu::always_inline]] void attend() { limit = cycles; }
   [[gnu::always_inline]] void sync_out() {
     cpu->pc = pc;
     cpu->cycles = cycles;
@@ -60,15 +67,18 @@ struct local_view {
     f = cpu->f;
     code_page = soundcpu_page_count;
     code = nullptr;
+    limit = cpu->run_until;
   }
-  // The page view that PC is in, from the cache.
-  [[gnu::always_inline]] const uint8_t* code_view() {
-    uint32_t page = uint32_t(pc >> soundcpu_page_bits);
-    if (page != code_page) [[unlikely]] {
-      code_page = page;
-      code = cpu->read_pages[page];
+  // The page view that `address` is in, if it has one; remembered.
+  [[gnu::always_inline]] const uint8_t* code_view(uint16_t address) {
+    uint32_t page = uint32_t(address >> soundcpu_page_bits);
+    if (page == code_page) [[likely]] {
+      if (!code) __builtin_unreachable();  // only a page with a view is remembered
+      return code;
     }
-    return code;
+    const uint8_t* view = cpu->read_pages[page];
+    if (view) code_page = page, code = view;
+    return view;
   }
   [[gnu::always_inline]] uint8_t read_any(uint16_t address) {
     const uint8_t* page = cpu->read_pages[address >> soundcpu_page_bits];
@@ -80,8 +90,8 @@ struct local_view {
   }
   // The byte at PC, PC += 1 (opcodes, displacements and immediates).
   [[gnu::always_inline]] uint8_t fetch_byte() {
-    const uint8_t* view = code_view();
     uint16_t address = pc++;
+    const uint8_t* view = code_view(address);
     if (view) [[likely]] return view[address & ((1 << soundcpu_page_bits) - 1)];
     sync_out();
     uint8_t value = cpu->mem_read(cpu->user, address);
@@ -90,8 +100,8 @@ struct local_view {
   }
   // The 16-bit immediate at PC (high byte read first), PC += 2.
   [[gnu::always_inline]] uint16_t fetch_word() {
-    const uint8_t* view = code_view();
     uint16_t address = pc;
+    const uint8_t* view = code_view(address);
     uint32_t offset = address & ((1 << soundcpu_page_bits) - 1);
     if (view && offset != (1 << soundcpu_page_bits) - 1) [[likely]] {
       pc = static_cast<uint16_t>(address + 2);
@@ -181,6 +191,14 @@ void soundcpu_exec_main(sound_cpu* cpu, uint8_t op) {
 
 namespace {
 
+constexpr uint8_t interrupt_requests = SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE;
+
+// Halted, and nothing within the run can end the halt: every step to the
+// budget only idles.
+bool halt_holds(const sound_cpu* cpu) {
+  return (cpu->flags & SOUNDCPU_HALTED) && !(cpu->ei_delay | cpu->run_end | (cpu->flags & interrupt_requests));
+}
+
 // One step: the instruction (or an idle step while halted), then at most
 // one pending interrupt.
 void step_once(sound_cpu* cpu) {
@@ -195,17 +213,19 @@ void step_once(sound_cpu* cpu) {
   if (cpu->ei_delay) [[unlikely]] {
     // EI takes effect after the next instruction: nothing is taken now.
     if (--cpu->ei_delay == 0) cpu->flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
-  } else if (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)) [[unlikely]] {
+  } else if (cpu->flags & interrupt_requests) [[unlikely]] {
     outside(s, [&] { soundcpu_take_interrupt(cpu); });
   }
   s.sync_out();
 }
 
-// Steps as step_once does until the budget is spent (at least one step),
-// or after a step that found an interrupt line or the NMI raised, or that a
-// handler ended with soundcpu_end_run. Each opcode jumps straight to the
-// next: every opcode ends in a dispatch of its own, so that the branch
-// predictor sees one jump per opcode rather than one for all.
+// Steps as step_once does until the budget is spent, or after a step that
+// found an interrupt line or the NMI raised, or that a handler ended with
+// soundcpu_end_run; a halt that holds ends it before its idle steps, which
+// soundcpu_run takes (so that a run is at least one step). Each opcode
+// jumps straight to the next: every opcode ends in a dispatch of its own,
+// so that the branch predictor sees one jump per opcode rather than one
+// for all.
 uint32_t run_threaded(sound_cpu* cpu, uint32_t budget) {
   static const void* const opcodes[256] = {
       &&op_0x00, &&op_0x01, &&op_0x02, &&op_0x03, &&op_0x04, &&op_0x05, &&op_0x06, &&op_0x07,
@@ -240,33 +260,35 @@ uint32_t run_threaded(sound_cpu* cpu, uint32_t budget) {
       &&op_0xE8, &&op_0xE9, &&op_0xEA, &&op_0xEB, &&op_0xEC, &&op_0xED, &&op_0xEE, &&op_0xEF,
       &&op_0xF0, &&op_0xF1, &&op_0xF2, &&op_0xF3, &&op_0xF4, &&op_0xF5, &&op_0xF6, &&op_0xF7,
       &&op_0xF8, &&op_0xF9, &&op_0xFA, &&op_0xFB, &&op_0xFC, &&op_0xFD, &&op_0xFE, &&op_0xFF};
-  local_view s(cpu);
-  uint32_t start = s.cycles;
+  uint32_t start = cpu->cycles;
   uint32_t end = start + budget;
+  bool look = cpu->ei_delay | (cpu->flags & (interrupt_requests | SOUNDCPU_HALTED));
+  cpu->run_until = look ? start : end;
+  local_view s(cpu);
   uint8_t op;
 #define Z80_OP(n) op_##n:
-#define Z80_NEXT                                                                          \
-  do {                                                                                    \
-    if (cpu->ei_delay | cpu->run_end | (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE))) \
-      goto after_step;                                                                    \
-    if (int32_t(s.cycles - end) >= 0) goto done;                                          \
-    cpu->step_start = s.cycles;                                                           \
-    if (cpu->flags & SOUNDCPU_HALTED) goto idle;                                          \
-    op = s.fetch_byte();                                                                  \
-    s.cycles += soundcpu_cycles_main[op];                                                 \
-    s.step_r();                                                                           \
-    goto* opcodes[op];                                                                    \
+#define Z80_NEXT                                         \
+  do {                                                   \
+    if (int32_t(s.cycles - s.limit) >= 0) goto after_step; \
+    cpu->step_start = s.cycles;                          \
+    op = s.fetch_byte();                                 \
+    s.cycles += soundcpu_cycles_main[op];                \
+    s.step_r();                                          \
+    goto* opcodes[op];                                   \
   } while (0)
   goto step;
 after_step:
   if (cpu->ei_delay) {
     // EI takes effect after the next instruction: nothing is taken now.
     if (--cpu->ei_delay == 0) cpu->flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
-  } else if (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)) {
+  } else if (cpu->flags & interrupt_requests) {
     outside(s, [&] { soundcpu_take_interrupt(cpu); });
     goto done;
   }
   if (cpu->run_end || int32_t(s.cycles - end) >= 0) goto done;
+  // A line that the EI delay passed over is looked at after the next step;
+  // HALT is looked at by the step itself.
+  s.limit = cpu->run_until = (cpu->flags & interrupt_requests) ? s.cycles : end;
 step:
   cpu->step_start = s.cycles;
   if (cpu->flags & SOUNDCPU_HALTED) goto idle;
@@ -275,16 +297,7 @@ step:
   s.step_r();
   goto* opcodes[op];
 idle:
-  if (!(cpu->ei_delay | cpu->run_end | (cpu->flags & (SOUNDCPU_NMI_PENDING | SOUNDCPU_IRQ_LINE)))) {
-    // Nothing can end the halt within this run: the idle steps up to the
-    // budget at once, as many as one by one would take (at least one).
-    uint32_t left = int32_t(end - s.cycles) > 4 ? end - s.cycles : 4;
-    uint32_t steps = (left + 3) / 4;
-    cpu->step_start = s.cycles + 4 * (steps - 1);
-    s.cycles += 4 * steps;
-    s.r += steps;
-    goto done;
-  }
+  if (halt_holds(cpu)) goto done;  // soundcpu_run idles the rest
   s.cycles += 4;  // idling on HALT, no fetch
   s.step_r();
   Z80_NEXT;
@@ -302,7 +315,21 @@ void soundcpu_step(sound_cpu* cpu) { step_once(cpu); }
 
 uint32_t soundcpu_run(sound_cpu* cpu, uint32_t budget) {
   cpu->run_end = 0;
-  return run_threaded(cpu, std::min(budget, soundcpu_max_run_budget));
+  budget = std::min(budget, soundcpu_max_run_budget);
+  uint32_t ran = run_threaded(cpu, budget);
+  // The idle steps of a halt that nothing can end within the run, to the
+  // budget in one go, as many as one by one would take (at least one step
+  // in all). Here rather than in the threaded loop, which stays lean.
+  if (halt_holds(cpu) && (ran < budget || ran == 0)) {
+    uint32_t steps = budget - ran > 4 ? (budget - ran + 3) / 4 : 1;
+    cpu->step_start = cpu->cycles + 4 * (steps - 1);
+    soundcpu_idle(cpu, steps);
+    ran += 4 * steps;
+  }
+  return ran;
 }
 
-void soundcpu_end_run(sound_cpu* cpu) { cpu->run_end = 1; }
+void soundcpu_end_run(sound_cpu* cpu) {
+  cpu->run_end = 1;
+  cpu->run_until = cpu->cycles;
+}

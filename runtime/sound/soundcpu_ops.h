@@ -82,6 +82,7 @@ struct record_view {
   uint8_t& a;
   uint8_t& f;
   [[gnu::always_inline]] void step_r() { z80::step_r(cpu); }
+  [[gnu::always_inline]] void attend() {}
   [[gnu::always_inline]] void sync_out() {}
   [[gnu::always_inline]] void sync_in() {}
 };

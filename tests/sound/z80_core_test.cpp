@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sound/soundcpu.h"
@@ -247,6 +248,8 @@ void port_write_ending_run(sound_cpu* cpu, uint8_t port, uint8_t) {
   soundcpu_end_run(cpu);
 }
 
+void port_write_raising_nmi(sound_cpu* cpu, uint8_t, uint8_t) { soundcpu_raise_nmi(cpu); }
+
 TEST(Z80Core, RunsEndEarly) {
   // A handler ends the run after its instruction; step_start is the
   // cycle count before that instruction.
@@ -265,6 +268,18 @@ TEST(Z80Core, RunsEndEarly) {
   irq->cpu.sp = 0x8000;
   EXPECT_EQ(soundcpu_run(&irq->cpu, 1000), 4u + 13u);
   EXPECT_EQ(irq->cpu.pc, 0x38);
+  // An NMI that a handler raises is taken after the handler's instruction.
+  auto nmi = load({0xD3, 0x10, 0x00, 0x00});  // OUT (0x10),A; NOP; NOP
+  nmi->cpu.port_write = port_write_raising_nmi;
+  nmi->cpu.sp = 0x8000;
+  EXPECT_EQ(soundcpu_run(&nmi->cpu, 1000), 11u + 11u);
+  EXPECT_EQ(nmi->cpu.pc, 0x66);
+  // EI holds a raised line off for one instruction only, in runs as in steps.
+  auto ei = load({0xFB, 0x00, 0x00, 0x00});
+  ei->cpu.sp = 0x8000;
+  soundcpu_raise_nmi(&ei->cpu);
+  EXPECT_EQ(soundcpu_run(&ei->cpu, 1000), 4u + 4u + 11u) << "EI, NOP, the NMI entry";
+  EXPECT_EQ(ei->cpu.pc, 0x66);
   // A budget that the first step already passes still runs just that step.
   auto one = load({0xCD, 0x00, 0x10});  // CALL 0x1000
   one->cpu.sp = 0x8000;
@@ -285,6 +300,31 @@ TEST(Z80Core, RunsFetchAcrossPageViews) {
     EXPECT_EQ(soundcpu_run(&m->cpu, 1), 10u);
     EXPECT_EQ(m->cpu.pc, 0x1234) << second_view;
     EXPECT_EQ(m->cpu.wz, 0x1234) << second_view;
+  }
+}
+
+TEST(Z80Core, LongPrefixChainIsNotInterrupted) {
+  // 17 x DD, then INC IX at 0x1011: the first step ends at the bound inside
+  // the chain; nothing is accepted until INC IX has run, by single steps
+  // and by runs alike.
+  for (bool nmi : {false, true}) {
+    for (bool runs : {false, true}) {
+      SCOPED_TRACE(std::string(nmi ? "NMI" : "IRQ") + (runs ? ", runs" : ", steps"));
+      auto m = load({}, 0x1000);
+      for (int i = 0; i < 17; i++) m->ram[0x1000 + i] = 0xDD;
+      m->ram[0x1011] = 0x23;
+      m->cpu.int_mode = 1;
+      m->cpu.sp = 0x8000;
+      m->cpu.flags |= SOUNDCPU_IFF1 | SOUNDCPU_IFF2;
+      if (nmi) soundcpu_raise_nmi(&m->cpu);
+      else m->cpu.flags |= SOUNDCPU_IRQ_LINE;
+      for (int i = 0; i < 2; i++) runs ? void(soundcpu_run(&m->cpu, 1)) : void(step(m.get()));
+      EXPECT_EQ(m->cpu.pc, nmi ? 0x66 : 0x38);
+      EXPECT_EQ(m->cpu.ix, 1);
+      EXPECT_EQ(m->cpu.r, 19) << "17 prefixes, the opcode and the acceptance";
+      EXPECT_EQ(m->ram[0x7FFE] | m->ram[0x7FFF] << 8, 0x1012) << "pushed: behind INC IX";
+      EXPECT_EQ(m->cpu.cycles, 16u * 4 + 10 + (nmi ? 11 : 13)) << "16 idle prefixes, INC IX, the acceptance";
+    }
   }
 }
 
