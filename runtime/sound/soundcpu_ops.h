@@ -82,7 +82,9 @@ struct record_view {
   uint8_t& a;
   uint8_t& f;
   [[gnu::always_inline]] void step_r() { z80::step_r(cpu); }
-  [[gnu::always_inline]] void attend() {}
+  // A run that called this group (a prefixed HALT or EI) looks at the
+  // record after the step, as after the inline ones.
+  [[gnu::always_inline]] void attend() { cpu->run_until = cpu->cycles; }
   [[gnu::always_inline]] void sync_out() {}
   [[gnu::always_inline]] void sync_in() {}
 };

@@ -280,6 +280,17 @@ TEST(Z80Core, RunsEndEarly) {
   soundcpu_raise_nmi(&ei->cpu);
   EXPECT_EQ(soundcpu_run(&ei->cpu, 1000), 4u + 4u + 11u) << "EI, NOP, the NMI entry";
   EXPECT_EQ(ei->cpu.pc, 0x66);
+  // HALT and EI behind an index prefix, which run through the record rather
+  // than inline, take effect in a run as they do unprefixed.
+  auto halt = load({0xDD, 0x76, 0x3C, 0x3C});  // HALT; INC A; INC A
+  const uint8_t a_before = halt->cpu.a;
+  EXPECT_EQ(soundcpu_run(&halt->cpu, 1000), 1000u);
+  EXPECT_EQ(halt->cpu.pc, 2) << "nothing runs after the HALT";
+  EXPECT_EQ(halt->cpu.a, a_before);
+  EXPECT_TRUE(halt->cpu.flags & SOUNDCPU_HALTED);
+  auto ei_di = load({0xDD, 0xFB, 0xF3, 0x00});  // EI; DI; NOP
+  soundcpu_run(&ei_di->cpu, 1000);
+  EXPECT_FALSE(ei_di->cpu.flags & SOUNDCPU_IFF1) << "the DI after the EI has the last word";
   // A budget that the first step already passes still runs just that step.
   auto one = load({0xCD, 0x00, 0x10});  // CALL 0x1000
   one->cpu.sp = 0x8000;
