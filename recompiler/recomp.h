@@ -32,9 +32,9 @@ constexpr uint32_t RECOMP_CART_HEADER = 0x100, RECOMP_CART_HEADER_END = 0x108;
 
 // What the 68000 sees at power-on in the three regions: the program ROM's
 // first megabyte with the vector page over page 0 (its vector area is never
-// read), the banked window with bank 0, the system ROM's first 128 KB. Also the program ROM's own start
-// (the cartridge's vectors, mapped once the system program switches latch 1
-// off, and its header).
+// read), the banked window with bank 0, the system ROM's first 128 KB. Also
+// the program ROM's own start (the cartridge's vectors, mapped once the
+// system program switches latch 1 off, and its header).
 struct recomp_image {
   std::vector<uint8_t> low;     // RECOMP_LOW_SIZE bytes, 68000 byte order
   std::vector<uint8_t> bank;    // RECOMP_BANK_SIZE

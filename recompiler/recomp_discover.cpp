@@ -3,8 +3,8 @@
 // Code is followed from the vectors, the cartridge header's entry and the
 // given seeds through every fall-through, branch, call, return address and
 // bounded jump table, but never into the vector area, whose bytes depend on
-// system latch 1 at run time. Instructions joined by fall-through or by a branch
-// inside one region form one routine (a connected component), so each
+// system latch 1 at run time. Instructions joined by fall-through or by a
+// branch inside one region form one routine (a connected component), so each
 // instruction is translated once; the routine's entries are the addresses
 // the dispatcher may arrive at: seeds, call targets, return addresses,
 // addresses after status-register writes and traps, jump-table targets,
