@@ -55,7 +55,9 @@ limited_run run_with_headroom(size_t headroom, const std::vector<std::string>& o
 TEST(TC_SUITE, RoutineTablesThatCannotBeAllocatedStopTheStartUp) {
   ASSERT_TRUE(tc_recompiled()) << "built without the recompiled routines";
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer ends the process at an allocation that fails";
+  GTEST_SKIP() << "built with AddressSanitizer, which ends the process at an allocation that fails; "
+               << "not checked: that routine tables which cannot be allocated stop the start-up, and that "
+               << "--interp runs without them";
 #endif
   constexpr size_t headroom = (size_t)40 << 20;
   limited_run r = run_with_headroom(headroom, {});
