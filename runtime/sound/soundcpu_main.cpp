@@ -267,14 +267,14 @@ uint32_t run_threaded(sound_cpu* cpu, uint32_t budget) {
   local_view s(cpu);
   uint8_t op;
 #define Z80_OP(n) op_##n:
-#define Z80_NEXT                                         \
-  do {                                                   \
+#define Z80_NEXT                                           \
+  do {                                                     \
     if (int32_t(s.cycles - s.limit) >= 0) goto after_step; \
-    cpu->step_start = s.cycles;                          \
-    op = s.fetch_byte();                                 \
-    s.cycles += soundcpu_cycles_main[op];                \
-    s.step_r();                                          \
-    goto* opcodes[op];                                   \
+    cpu->step_start = s.cycles;                            \
+    op = s.fetch_byte();                                   \
+    s.cycles += soundcpu_cycles_main[op];                  \
+    s.step_r();                                            \
+    goto* opcodes[op];                                     \
   } while (0)
   goto step;
 after_step:
