@@ -6,6 +6,7 @@
 namespace {
 constexpr int32_t min_delta = 127, max_delta = 24576;
 constexpr uint32_t position_one = 0x10000;  // one nibble in delta-N units
+constexpr uint32_t nibble_address_mask = 0x1FFFFFF;  // 24-bit byte address: 0xFFFFFF runs on to 0
 }  // namespace
 
 int32_t opnb_adpcm_b_scale(int32_t value, uint32_t level) {
@@ -69,7 +70,7 @@ bool opnb_adpcm_b::generate(opnb_interface& intf, int32_t& left, int32_t& right)
           cur_ = decode(nibble);
         }
       } else {
-        address_++;
+        address_ = (address_ + 1) & nibble_address_mask;
         prev_ = cur_;
         cur_ = decode(nibble);
       }

@@ -240,4 +240,47 @@ TEST(OpnbAdpcmB, RepeatRestartsFromZeroWithoutAFlag) {
   EXPECT_EQ(f.chip.read(2), 0x00);
 }
 
+// The byte address has 24 bits: past 0xFFFFFF the next fetch is 0x000000,
+// so an end block below the start block is met after the wrap, also when
+// the end is lowered below the address while the sample plays.
+TEST(OpnbAdpcmB, AddressWrapsAtSixteenMegabytes) {
+  struct wrap_case {
+    const char* name;
+    uint8_t control;
+    uint8_t end_at_start;  // end block high byte at the start; lowered to 0x00 after 100 samples
+  };
+  const wrap_case cases[] = {
+      {"one-shot", 0x80, 0x00},
+      {"repeat", 0x90, 0x00},
+      {"end lowered while playing", 0x80, 0xFF},
+  };
+  for (const wrap_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    opnb_fixture f;
+    f.host.rom.assign(256, 0x77);  // block 0x0000 only; 0xFFFF00-0xFFFFFF reads 0
+    start_adpcm_b(f, 0xFFFF, 0x00);
+    f.write_a(0x12, 0xFF);  // start block 0xFFFF
+    f.write_a(0x13, 0xFF);
+    f.write_a(0x14, c.end_at_start);
+    f.write_a(0x15, c.end_at_start);
+    f.write_a(0x10, c.control);
+    auto head = opnb_fixture::column(f.run(100), 0);
+    f.write_a(0x14, 0x00);
+    f.write_a(0x15, 0x00);
+    auto tail = opnb_fixture::column(f.run(1000), 0);
+    // The zeros of the top block climb slowly (about 3,800 after its 512
+    // nibbles); block 0's 0x77 bytes then drive the output to the top.
+    EXPECT_LT(head[99], 1000);
+    EXPECT_GT(tail[450], 10000) << "past 0xFFFFFF the ROM's first block plays";
+    if (c.control & 0x10) {
+      // The end of block 0 restarts at 0xFFFF00 with a fresh decoder, no flag.
+      EXPECT_LT(tail[950], 1000);
+      EXPECT_EQ(f.chip.read(2), 0x00);
+    } else {
+      EXPECT_EQ(tail.back(), 0);
+      EXPECT_EQ(f.chip.read(2), 0x80);
+    }
+  }
+}
+
 }  // namespace
