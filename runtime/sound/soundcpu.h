@@ -1,6 +1,11 @@
 // The sound board's Z80: state record, stepping and interrupts. The core
 // knows nothing of the board; memory and I/O go through the handlers that
-// the owner stores after every reset.
+// the owner stores after every reset. A handler that raises the interrupt
+// line itself (SOUNDCPU_IRQ_LINE in `flags`) must also call
+// soundcpu_end_run: a run looks at the line only where it looks at the
+// record (see run_until), so without the call it takes the interrupt only
+// at the end of its budget. The board's port handlers end the run at every
+// access; soundcpu_raise_nmi does it for the NMI.
 #pragma once
 #include <cstdint>
 
@@ -51,8 +56,10 @@ struct sound_cpu {
   // (a handler of a run sees the step's own cycles already in `cycles`).
   uint32_t step_start;
   // `cycles` at which the run in progress next looks at the record: the
-  // end of its budget, or at once when an interrupt line or the EI delay
-  // asks for it or a handler ended the run or raised the NMI.
+  // end of its budget, or at once when an interrupt line set before the
+  // run or the EI delay asks for it, or a handler ended the run or raised
+  // the NMI. A line set by a handler is not seen here until the handler
+  // calls soundcpu_end_run.
   uint32_t run_until;
   // Optional direct views of memory, one pointer per 1 KB page: a page with
   // a pointer is read (or written) there without the handler. The owner
@@ -75,7 +82,8 @@ void soundcpu_raise_nmi(sound_cpu* cpu);
 constexpr uint32_t soundcpu_max_run_budget = 1u << 30;
 uint32_t soundcpu_run(sound_cpu* cpu, uint32_t budget);
 // Ends the current run after the instruction in progress; handlers call it
-// when what they did changes what the owner must look at between steps.
+// when what they did changes what the owner must look at between steps,
+// the interrupt line among it.
 void soundcpu_end_run(sound_cpu* cpu);
 // Idle steps while halted, n at once: what n calls of soundcpu_step do
 // while no interrupt is taken (4 cycles and one step of R each).

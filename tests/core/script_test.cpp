@@ -219,7 +219,9 @@ TEST_F(script_fixture, UnreadableFiles) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: cannot open " + dir.path + "\n");
   // Opens, but its first read fails (EIO: address 0 is not mapped).
   const char* unreadable = "/proc/self/mem";
-  if (access(unreadable, R_OK) != 0) GTEST_SKIP() << "no " << unreadable << " here";
+  if (access(unreadable, R_OK) != 0)
+    GTEST_SKIP() << unreadable << " cannot be opened for reading here (no /proc); not checked: that a script "
+                 << "which opens but cannot be read is refused with the reason of the failed read";
   testing::internal::CaptureStderr();
   EXPECT_EQ(runtime_read_script(unreadable), -1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: cannot read /proc/self/mem: Input/output error\n");
