@@ -14,7 +14,8 @@ extern script_entry* script_entries;  // in file order
 extern size_t script_entry_count;
 
 // Reads the --input script into script_entries (replacing what they held).
-// 0 on success; -1 after printing why (file not readable, unknown button).
+// 0 on success; -1 after printing why (file not readable, unknown button),
+// or without a word when a stop signal came (runtime_stop_signal).
 int runtime_read_script(const char* path);
 
 // ORs every entry whose range holds the frame into the input, all fields

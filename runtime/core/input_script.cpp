@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 #include "core/input.h"
+#include "core/run_signals.h"
 #include "text/text_escape.h"
 #include "text/text_number.h"
 
@@ -25,7 +26,8 @@ constexpr uint64_t script_max_bytes = (uint64_t)64 << 20;
 
 // Reads the next piece: a line with its line feed, or the next
 // script_piece_chars bytes of a longer line, as fgets would. Adds the bytes
-// read to *total. False at the end of the file.
+// read to *total. False at the end of the file, and after a failed read,
+// whose piece may have lost its end.
 bool read_piece(FILE* f, char* piece, uint64_t* total) {
   size_t n = 0;
   int c = 0;
@@ -35,7 +37,7 @@ bool read_piece(FILE* f, char* piece, uint64_t* total) {
   }
   piece[n] = 0;
   *total += n;
-  return n > 0;
+  return n > 0 && !std::ferror(f);
 }
 
 enum button_kind : uint32_t { kind_p1 = 1, kind_p2, kind_start, kind_start2, kind_select,
@@ -204,8 +206,11 @@ int runtime_read_script(const char* path) {
     std::fclose(f);
     f = nullptr;
   }
+  // A stop signal ends the wait for a FIFO's writer or a slow pipe's data
+  // (the call fails with EINTR): the start-up then ends as a stop, which
+  // says so itself.
   if (!f) {
-    std::fprintf(stderr, "error: cannot open %s\n", text_escaped(path).c_str());
+    if (!runtime_stop_signal()) std::fprintf(stderr, "error: cannot open %s\n", text_escaped(path).c_str());
     return -1;
   }
   char piece[script_piece_chars + 1];
@@ -213,7 +218,7 @@ int runtime_read_script(const char* path) {
   long line = 0;
   int result = 0;
   uint64_t total = 0;
-  while (read_piece(f, piece, &total)) {
+  while (!runtime_stop_signal() && read_piece(f, piece, &total)) {
     if (total > script_max_bytes) {
       std::fprintf(stderr, "error: %s: an input script may hold at most %llu MB\n", text_escaped(path).c_str(),
                    (unsigned long long)(script_max_bytes >> 20));
@@ -233,9 +238,11 @@ int runtime_read_script(const char* path) {
   }
   // A read that fails is no end of the file: the rest of the script is lost.
   if (result == 0 && std::ferror(f)) {
-    std::fprintf(stderr, "error: cannot read %s: %s\n", text_escaped(path).c_str(), std::strerror(errno));
+    if (!runtime_stop_signal())
+      std::fprintf(stderr, "error: cannot read %s: %s\n", text_escaped(path).c_str(), std::strerror(errno));
     result = -1;
   }
+  if (runtime_stop_signal()) result = -1;  // the rest was not read
   std::fclose(f);
   return result;
 }

@@ -1,4 +1,4 @@
-// Stop signals and SIGPIPE for the whole run.
+// Stop signals and SIGPIPE for the whole process: start-up and run.
 #include "core/run_signals.h"
 #include <csignal>
 
@@ -29,10 +29,22 @@ void runtime_install_run_signals() {
   signal(SIGPIPE, SIG_IGN);
   struct sigaction action{};
   action.sa_handler = on_stop_signal;
-  action.sa_flags = SA_RESTART;  // the run goes on to the frame boundary: no call may fail with EINTR
+  // No SA_RESTART while starting: a stop must end a wait for a FIFO's other
+  // end or a slow pipe's data, so the blocked call fails with EINTR.
+  action.sa_flags = 0;
   sigemptyset(&action.sa_mask);
   for (const stop_signal_name& s : stop_signals) sigaddset(&action.sa_mask, s.number);
   for (const stop_signal_name& s : stop_signals) sigaction(s.number, &action, nullptr);
+}
+
+void runtime_signals_enter_run() {
+  // The run goes on to the frame boundary: no call may fail with EINTR.
+  for (const stop_signal_name& s : stop_signals) {
+    struct sigaction action;
+    if (sigaction(s.number, nullptr, &action) != 0 || action.sa_handler != on_stop_signal) continue;
+    action.sa_flags |= SA_RESTART;
+    sigaction(s.number, &action, nullptr);
+  }
 }
 
 int runtime_stop_signal() { return stop_signal_taken; }

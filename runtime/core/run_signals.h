@@ -1,12 +1,18 @@
 // Signals that end a run: the first ends it at the next frame boundary
 // through the normal shutdown, so every output is complete; a second one
-// ends the process at once.
+// ends the process at once. During start-up the first one ends the
+// start-up: between its steps, or by interrupting a step's wait.
 #pragma once
 
-// Hooks SIGINT, SIGTERM, SIGHUP and SIGQUIT, and ignores SIGPIPE so that
-// an output whose reader has gone fails like any other output instead of
-// ending the process.
+// Hooks SIGINT, SIGTERM, SIGHUP and SIGQUIT for start-up, where they
+// interrupt blocking calls (EINTR), and ignores SIGPIPE so that an output
+// whose reader has gone fails like any other output instead of ending the
+// process.
 void runtime_install_run_signals();
+
+// Start-up is over: from here on the hooked signals restart blocking
+// calls, and the frame loop notices a stop at the next frame boundary.
+void runtime_signals_enter_run();
 
 // The number of the first stop signal taken, or 0.
 int runtime_stop_signal();

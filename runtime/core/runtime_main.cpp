@@ -7,6 +7,7 @@
 #include "core/input.h"
 #include "core/io.h"
 #include "core/machine.h"
+#include "core/output_paths.h"
 #include "core/rom.h"
 #include "core/runtime.h"
 #include "core/run_signals.h"
@@ -42,12 +43,25 @@ int set_up_machine(const game_layout* layout, const entry_point* entries, uint64
   return 0;
 }
 
-int open_outputs(const game_layout* layout) {
+// Sets *opened once there is something for output_close to close.
+int open_outputs(const game_layout* layout, bool* opened) {
   if (output_init(layout->title, (int)options.scale, options.fullscreen, options.headless, options.record_path) != 0)
     return 1;
+  *opened = true;
   if (options.mute) output_set_mute();
-  if (options.wav_path && wav_open(options.wav_path) != 0) return 1;
+  if (options.wav_path && !runtime_stop_signal() && wav_open(options.wav_path) != 0) return 1;
   return 0;
+}
+
+// A stop signal during start-up ends it: found between the steps, or
+// through a step whose wait it interrupted, which then failed without a
+// word. The outputs already open are closed and completed as at the end
+// of a run; no run took place, so there are no statistics and no miss list.
+int stop_start_up(bool outputs_opened) {
+  int signal_number = runtime_stop_signal();
+  std::fprintf(stderr, "[vaskorrecomp] %s: stopped during start-up\n", runtime_signal_name(signal_number));
+  if (outputs_opened) output_close();
+  return 128 + signal_number;
 }
 
 // Answers the exit status: 0, or 1 when a requested output file (a
@@ -103,10 +117,15 @@ int runtime_main(int argc, char** argv, const game_layout* layout, const entry_p
     case RUNTIME_SCAN_OK:
       break;
   }
-  if (options.input_path && runtime_read_script(options.input_path) != 0) return 1;
+  if (runtime_check_output_paths(&options, layout) != 0) return 1;
   uint32_t interp_only_flag = options.interp || entry_count == 0;
-  if (set_up_machine(layout, entries, entry_count, interp_only_flag) != 0) return 1;
-  if (open_outputs(layout) != 0) return 1;
+  bool outputs_opened = false;
+  int failed = options.input_path && runtime_read_script(options.input_path) != 0;
+  if (!failed && !runtime_stop_signal()) failed = set_up_machine(layout, entries, entry_count, interp_only_flag);
+  if (!failed && !runtime_stop_signal()) failed = open_outputs(layout, &outputs_opened);
+  if (runtime_stop_signal()) return stop_start_up(outputs_opened);
+  if (failed) return 1;
+  runtime_signals_enter_run();
   std::fprintf(stderr, "[vaskorrecomp] %s: %zu recompiled entry points%s\n", layout->short_name,
                (size_t)entry_count, interp_only_flag ? ", interpreter only" : "");
   machine_reset();

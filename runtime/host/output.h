@@ -14,6 +14,8 @@ int output_init(const char* title, int scale, int fullscreen, int headless, cons
 // Hands the previous frame (null for none) to the pipe and the window;
 // false when the user asked to quit.
 bool output_frame(const uint32_t* frame, input_state* input);
+// Creates the WAV file. 0, or -1 after an "error: " line; -1 without a word
+// and errno EINTR when a signal interrupted the wait for a FIFO's reader.
 int wav_open(const char* path);
 void output_set_mute();
 void output_audio(const audio_frame* frames, size_t count);

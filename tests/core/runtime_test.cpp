@@ -329,6 +329,125 @@ TEST(Runtime, StopSignalsEndTheRunThroughTheShutdown) {
   }
 }
 
+// A stop signal while the start-up waits (for a FIFO's other end, or for a
+// pipe's data) ends it as a stop ends a run: it says so and answers 128 +
+// the signal's number. Nothing ran, so the miss list is left as it was.
+TEST(Runtime, StopSignalsEndAWaitingStartUp) {
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  std::string fifo = dir.file("fifo"), misses = dir.file("misses.txt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct {
+    const char* waits_for;
+    std::vector<std::string> args;
+    bool other_end_held;  // by this test, so the open succeeds and the read waits
+    int signal;
+    const char* said;
+  } cases[] = {
+      {"the script's writer", {"--input", fifo}, false, SIGINT, "[vaskorrecomp] SIGINT: stopped during start-up\n"},
+      {"the script's data", {"--input", fifo}, true, SIGTERM, "[vaskorrecomp] SIGTERM: stopped during start-up\n"},
+      {"the WAV file's reader", {"--wav", fifo}, false, SIGHUP, "[vaskorrecomp] SIGHUP: stopped during start-up\n"},
+      {"the WAV file's reader", {"--wav", fifo}, false, SIGQUIT, "[vaskorrecomp] SIGQUIT: stopped during start-up\n"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.waits_for);
+    write_text(misses, "000400\n");
+    // Open for reading and writing, a FIFO waits for no other end.
+    int held = c.other_end_held ? open(fifo.c_str(), O_RDWR) : -1;
+    std::vector<std::string> args = {program, "--headless", "--frames", "30", "--rom-path", dir.path,
+                                     "--dump-misses", misses};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    run_limits limits;
+    limits.seconds = 10;  // a first signal that does nothing leaves it waiting
+    limits.stop_signals = {c.signal};
+    limits.stop_while_waiting = true;
+    run_result r = run_program(args, limits);
+    if (held >= 0) close(held);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.end_signal, 0);
+    EXPECT_EQ(r.exit_code, 128 + c.signal) << r.err;
+    EXPECT_EQ(r.err, c.said);
+    EXPECT_EQ(read_text_file(misses), "000400\n");
+  }
+}
+
+// The video pipe is open while the start-up waits for the WAV file's
+// reader; a stop then still ends ffmpeg's input and waits for the video.
+TEST(Runtime, StopSignalDuringStartUpCompletesTheVideo) {
+  if (on_path("ffmpeg").empty())
+    GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps.sh installs it); "
+                 << "not checked: that a stop during start-up completes the video";
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  std::string fifo = dir.file("fifo"), video = dir.file("v.mp4");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  run_limits limits;
+  limits.seconds = 10;
+  limits.stop_signals = {SIGINT};
+  limits.stop_while_waiting = true;
+  run_result r = run_program(
+      {program, "--headless", "--frames", "30", "--rom-path", dir.path, "--record", video, "--wav", fifo}, limits);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 128 + SIGINT) << r.err;
+  EXPECT_EQ(r.err, "[vaskorrecomp] SIGINT: stopped during start-up\n");
+  EXPECT_GT(read_text_file(video).size(), 0u);  // ffmpeg has finished it
+}
+
+// Outputs of different kinds that name one file, and an output that names
+// a file the run reads, are refused before anything is written. The same
+// file is what the system opens, whatever the spelling.
+TEST(Runtime, OutputsThatNameOneFileAreRefused) {
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  std::string x = dir.file("x"), script = dir.file("script.txt"), list = dir.file("list.txt");
+  write_text(script, "0 a\n");
+  write_text(list, "000400\n");
+  ASSERT_EQ(link(list.c_str(), dir.file("hard.txt").c_str()), 0);
+  ASSERT_EQ(symlink("x", dir.file("link").c_str()), 0);  // to x, which is not there yet
+  const std::string rom = read_text_file(dir.file("tb2-prog.bin"));
+  struct {
+    std::vector<std::string> args;
+    std::string said;  // "" for a command line that is not refused
+    bool writes_x = false;
+  } cases[] = {
+      {{"--wav", x, "--dump-misses", x}, "error: --dump-misses and --wav both name " + x + "\n"},
+      {{"--wav", x, "--screenshot", "1:" + dir.path + "/./x"},
+       "error: --screenshot and --wav both name " + dir.path + "/./x\n"},
+      {{"--screenshot", "1:" + dir.file("link"), "--wav", x},
+       "error: --screenshot and --wav both name " + dir.file("link") + "\n"},
+      {{"--wav", list, "--dump-misses", dir.file("hard.txt")},
+       "error: --dump-misses and --wav both name " + dir.file("hard.txt") + "\n"},
+      {{"--record", x, "--wav", x}, "error: --record and --wav both name " + x + "\n"},
+      {{"--dump-misses", dir.file("tb2-prog.bin")},
+       "error: --dump-misses and --rom-path both name " + dir.file("tb2-prog.bin") + "\n"},
+      {{"--wav", dir.file("sys-zoom.bin")}, "error: --wav and --bios-path both name " + dir.file("sys-zoom.bin") + "\n"},
+      {{"--input", script, "--screenshot", "1:" + script},
+       "error: --screenshot and --input both name " + script + "\n"},
+      // Each shot replaces the last; a device loses nothing.
+      {{"--screenshot", "0:" + x, "--screenshot", "1:" + dir.file("link")}, "", true},
+      {{"--wav", "/dev/null", "--screenshot", "1:/dev/null"}, ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.args[1]);
+    std::remove(x.c_str());
+    std::vector<std::string> args = {"--headless", "--frames", "2", "--rom-path", dir.path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    run_result r = run(args);
+    if (c.said.empty()) {
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(file_exists(x), c.writes_x);
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.said);
+    EXPECT_FALSE(file_exists(x));
+    EXPECT_EQ(read_text_file(list), "000400\n");
+    EXPECT_EQ(read_text_file(script), "0 a\n");
+    EXPECT_TRUE(read_text_file(dir.file("tb2-prog.bin")) == rom) << "tb2-prog.bin changed";
+    EXPECT_EQ(read_file(dir.file("sys-zoom.bin")).size(), 0x10000u);
+  }
+}
+
 // An output whose reader has gone fails like any other output: a warning
 // and exit 1, and the other outputs are still written.
 TEST(Runtime, ClosedPipeIsAFailedOutput) {

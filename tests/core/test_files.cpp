@@ -32,6 +32,13 @@ std::vector<uint8_t> swapped(std::vector<uint8_t> v) {
   return v;
 }
 
+// True when the process is asleep in the kernel ('S' in its stat line).
+bool asleep(pid_t pid) {
+  std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
+  size_t end = stat.rfind(')');  // the command name may hold anything
+  return end != std::string::npos && stat.compare(end, 3, ") S") == 0;
+}
+
 }  // namespace
 
 std::string read_text_file(const std::string& path) {
@@ -89,9 +96,19 @@ run_result run_program(const std::vector<std::string>& args, const run_limits& l
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
     bool signals_sent = limits.stop_signals.empty();
+    int asleep_polls = 0;               // in a row
+    constexpr int waiting_polls = 100;  // asleep this long: it waits for something
+    auto signals_due = [&] {
+      if (limits.stop_while_waiting) {
+        asleep_polls = asleep(pid) ? asleep_polls + 1 : 0;
+        return asleep_polls >= waiting_polls;
+      }
+      if (read_text_file(err_path).find("recompiled entry points") == std::string::npos) return false;
+      usleep(200000);  // into the frames
+      return true;
+    };
     while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (!signals_sent && read_text_file(err_path).find("recompiled entry points") != std::string::npos) {
-        usleep(200000);  // into the frames
+      if (!signals_sent && signals_due()) {
         for (int s : limits.stop_signals) kill(pid, s);
         signals_sent = true;
       }

@@ -40,6 +40,9 @@ struct run_limits {
   // Sent one right after the other once its start-up line is out and the
   // frames are running.
   std::vector<int> stop_signals;
+  // Send them instead once it has slept in a blocking call for a while
+  // (its start-up waits on a FIFO or a pipe).
+  bool stop_while_waiting = false;
 };
 
 // Runs the program with the arguments (argv[0] = program), stdin empty,
