@@ -129,13 +129,14 @@ void divs_device_routine() {
   if (cpu_page_read16(0x3C0002) == 0) cpu_exception(5, 0x1806);
 }
 
-// D0 = 7 and a zero divisor in D1 and in the video register at 0x3C0002,
-// with the supervisor stack in the video registers, so that the frame's
-// three writes reach a device; vector 5 leads to MOVE.W ($3C0000).L,D0 /
-// BRA.S * at 0x1500, in uncovered code.
-void set_up_division_by_zero(uint8_t* low_memory, std::initializer_list<uint16_t> division) {
+// The code at 0x1800 with D0 = 7 and a zero divisor in D1 and in the video
+// register at 0x3C0002, and the supervisor stack in the video registers, so
+// that the three writes of an exception's or interrupt's frame reach a
+// device; the handler at 0x1500, in uncovered code, is MOVE.W
+// ($3C0000).L,D0 / BRA.S *.
+void set_up_handler_case(uint8_t* low_memory, const std::vector<uint16_t>& code) {
   uint32_t at = 0x1800;
-  for (uint16_t w : division) {
+  for (uint16_t w : code) {
     low_memory[at++] = (uint8_t)(w >> 8);
     low_memory[at++] = (uint8_t)w;
   }
@@ -150,8 +151,8 @@ void set_up_division_by_zero(uint8_t* low_memory, std::initializer_list<uint16_t
   cpu_state.d[1] = 0;
 }
 
-constexpr uint16_t divs_d1_d0 = 0x81C1;
-constexpr std::initializer_list<uint16_t> divs_device_d0 = {0x81F9, 0x003C, 0x0002};
+const std::vector<uint16_t> divs_d1_d0 = {0x81C1};
+const std::vector<uint16_t> divs_device_d0 = {0x81F9, 0x003C, 0x0002};
 
 // The interpreter charges a division by zero the exception's 38 cycles
 // instead of the instruction's 158 and more, while a routine keeps those
@@ -164,13 +165,13 @@ TEST_F(exec_fixture, ADivisionByZeroInTheFallbackNeverShowsDevicesAFallingClock)
   struct {
     const char* name;
     recompiled_routine routine;  // null: the fallback runs the division
-    std::initializer_list<uint16_t> division;
+    std::vector<uint16_t> division;
     int64_t after_division;
     std::vector<int64_t> frame_writes;
     std::vector<int64_t> reads;  // the divisor's from a device, the handler's
   } cases[] = {
-      {"DIVS.W D1,D0 in a routine", divs_register_routine, {divs_d1_d0}, 158 + 34, {158, 158, 158}, {158 + 34 + 16}},
-      {"DIVS.W D1,D0 in the fallback", nullptr, {divs_d1_d0}, 38, {0, 0, 0}, {38 + 16}},
+      {"DIVS.W D1,D0 in a routine", divs_register_routine, divs_d1_d0, 158 + 34, {158, 158, 158}, {158 + 34 + 16}},
+      {"DIVS.W D1,D0 in the fallback", nullptr, divs_d1_d0, 38, {0, 0, 0}, {38 + 16}},
       {"DIVS.W ($3C0002).L,D0 in a routine", divs_device_routine, divs_device_d0, 170 + 34, {170, 170, 170},
        {170, 170 + 34 + 16}},
       {"DIVS.W ($3C0002).L,D0 in the fallback", nullptr, divs_device_d0, 38, {0, 0, 0}, {0, 38 + 16}},
@@ -180,7 +181,7 @@ TEST_F(exec_fixture, ADivisionByZeroInTheFallbackNeverShowsDevicesAFallingClock)
     const entry_point entries[] = {{0x1800, c.routine}};
     exec_init(entries, c.routine ? 1 : 0, 0);
     set_long(4 * 5, 0x1500);
-    set_up_division_by_zero(low_memory, c.division);
+    set_up_handler_case(low_memory, c.division);
     exec_run(1);  // the division alone
     EXPECT_EQ(cpu_state.pc, 0x1500u) << c.name;
     EXPECT_EQ(cpu_cycles, c.after_division) << c.name;
@@ -204,7 +205,7 @@ TEST_F(exec_fixture, AnInterruptTakenInTheFallbackShowsDevicesTheClockAsTheDispa
     SetUp();
     exec_init(nullptr, 0, 0);
     set_long(4 * 25, 0x1500);
-    set_up_division_by_zero(low_memory, {0x4CD0, 0x00FF});  // MOVEM.L (A0),D0-D7
+    set_up_handler_case(low_memory, {0x4CD0, 0x00FF});  // MOVEM.L (A0),D0-D7
     cpu_state.int_mask = 0;
     irq_pending = 1;
     if (in_step) {
