@@ -11,6 +11,8 @@
   remaining_cycles -= cycles[op];
 }
 
+void (*interp68k_before_first_instruction)(int32_t used);
+
 int32_t interp68k_run(int32_t budget) {
   remaining_cycles = budget;
   st.requested_cycles = budget;
@@ -19,6 +21,8 @@ int32_t interp68k_run(int32_t budget) {
     remaining_cycles = 0;
     return st.requested_cycles;
   }
+  // Once per call, outside the loop: slices do not pay for it.
+  if (interp68k_before_first_instruction) interp68k_before_first_instruction(st.requested_cycles - remaining_cycles);
   const uint8_t* cycles = st.cycle_plane;
   // Four copies of the dispatch, the budget checked after each instruction
   // as in a plain loop: the processor predicts four indirect calls that each

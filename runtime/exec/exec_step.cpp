@@ -9,26 +9,48 @@
 
 namespace {
 
+// DIVU and DIVS: what they cost depends on the divisor they are about to
+// read (a zero one costs the zero-divide exception's 38 cycles, not the
+// row's 140 or 158 and more), so their step may end below their count.
+bool exec_is_division(uint32_t opcode) { return (opcode & 0xF0C0) == 0x80C0; }
+
 // What a routine has added to the clock for the instruction at pc when the
 // instruction reaches the bus: its row's count with the registers a MOVEM
 // moves; nothing for a word that raises the illegal-instruction exception
-// (ILLEGAL), whose count the exception entry replaces.
+// (ILLEGAL), whose count the exception entry replaces. A division shows
+// nothing either, so that its accesses never see the clock beyond the end
+// of the step.
 int32_t exec_counted_at_access(uint32_t pc) {
   const uint32_t opcode = bus_peek16(pc & 0xFFFFFE);
-  if (interp68k_opcode_kind_of(opcode) == INTERP68K_ILLEGAL) return 0;
+  if (interp68k_opcode_kind_of(opcode) == INTERP68K_ILLEGAL || exec_is_division(opcode)) return 0;
   const uint32_t next = bus_peek16((pc + 2) & 0xFFFFFE);
   return (int32_t)interp68k_base_cycles(opcode) + m68k_movem_register_cycles((uint16_t)opcode, (uint16_t)next);
+}
+
+// What the running step has put on the clock ahead of the interpreter's
+// count.
+int32_t exec_step_ahead;
+
+// Called by the interpreter once it knows what the step runs: an interrupt
+// it has just taken (whose frame therefore saw the step's start, as one the
+// dispatcher takes) and the instruction at the PC, which is the handler's
+// first when it took one.
+void exec_count_first_instruction(int32_t used) {
+  exec_step_ahead = used + exec_counted_at_access(interp68k_read_reg(nullptr, interp68k_reg::PC));
+  cpu_cycles += exec_step_ahead;
 }
 
 }  // namespace
 
 // The instruction's count is on the clock while it runs, as in a routine, so
 // that a device (the raster line counter, the timer, the sound side) sees
-// the same time whether a routine or the interpreter reached it.
+// the same time whether a routine or the interpreter reached it; at the end
+// the clock holds exactly what the interpreter charged.
 int32_t exec_interpret_step() {
-  const int32_t counted = exec_counted_at_access(interp68k_read_reg(nullptr, interp68k_reg::PC));
-  cpu_cycles += counted;
+  exec_step_ahead = 0;
+  interp68k_before_first_instruction = exec_count_first_instruction;
   const int32_t used = interp68k_run(1);
-  cpu_cycles += used - counted;
+  interp68k_before_first_instruction = nullptr;
+  cpu_cycles += used - exec_step_ahead;
   return used;
 }

@@ -7,6 +7,7 @@
 
 std::vector<device_call> device_calls;
 std::vector<int64_t> video_read_clocks;
+std::vector<int64_t> video_write_clocks;
 uint16_t fake_video_regs[8];
 uint16_t fake_palette[0x1000];
 uint32_t fake_sound_reply;
@@ -14,6 +15,7 @@ uint32_t fake_sound_reply;
 void fake_devices_clear() {
   device_calls.clear();
   video_read_clocks.clear();
+  video_write_clocks.clear();
   for (auto& r : fake_video_regs) r = 0;
   for (auto& p : fake_palette) p = 0;
   fake_sound_reply = 0;
@@ -28,6 +30,7 @@ uint32_t vidctl_read(uint32_t address) {
 }
 void vidctl_write(uint32_t address, uint32_t value) {
   note("vidctl_write", address, value);
+  video_write_clocks.push_back(cpu_cycles);
   fake_video_regs[(address >> 1) & 7] = (uint16_t)value;
 }
 uint32_t palette_read(uint32_t address) {

@@ -13,8 +13,10 @@ struct device_call {
 };
 
 extern std::vector<device_call> device_calls;
-// cpu_cycles at every video register read: the clock a device sees.
+// cpu_cycles at every video register read and write: the clock a device
+// sees.
 extern std::vector<int64_t> video_read_clocks;
+extern std::vector<int64_t> video_write_clocks;
 extern uint16_t fake_video_regs[8];     // indexed by address bits 1-3
 extern uint16_t fake_palette[0x1000];   // indexed by address bits 1-12
 extern uint32_t fake_sound_reply;

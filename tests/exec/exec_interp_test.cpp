@@ -2,6 +2,9 @@
 // register hand-over in both states, uncovered code in work RAM running
 // until it reaches a routine, and calls to addresses that only share a
 // routine's slot running as they do under --interp.
+#include <algorithm>
+#include "exec/exec_internal.h"
+#include "exec/routine_services.h"
 #include "exec_fixture.h"
 #include "exec_routines.h"
 
@@ -107,6 +110,117 @@ TEST_F(exec_fixture, TheInterpreterShowsDevicesTheClockAsRoutinesDo) {
     exec_run(100);
     EXPECT_EQ(cpu_state.a[7], 0x10F000u);
     EXPECT_EQ(video_read_clocks, (std::vector<int64_t>{16, 16 + 52 + 16})) << (count ? "routine" : "interpreter");
+  }
+}
+
+// DIVS.W D1,D0 and DIVS.W ($3C0002).L,D0 at 0x1800 translated by hand, for
+// a divisor of 0: the routine keeps the instruction's own count and traps
+// to vector 5.
+void divs_register_routine() {
+  if (cpu_state.pc != 0x1800) fatal_bad_entry(cpu_state.pc);
+  cpu_cycles += 158;
+  cpu_instructions += 1;
+  if ((int16_t)cpu_state.d[1] == 0) cpu_exception(5, 0x1802);
+}
+void divs_device_routine() {
+  if (cpu_state.pc != 0x1800) fatal_bad_entry(cpu_state.pc);
+  cpu_cycles += 158 + 12;
+  cpu_instructions += 1;
+  if (cpu_page_read16(0x3C0002) == 0) cpu_exception(5, 0x1806);
+}
+
+// The code at 0x1800 with D0 = 7 and a zero divisor in D1 and in the video
+// register at 0x3C0002, and the supervisor stack in the video registers, so
+// that the three writes of an exception's or interrupt's frame reach a
+// device; the handler at 0x1500, in uncovered code, is MOVE.W
+// ($3C0000).L,D0 / BRA.S *.
+void set_up_handler_case(uint8_t* low_memory, const std::vector<uint16_t>& code) {
+  uint32_t at = 0x1800;
+  for (uint16_t w : code) {
+    low_memory[at++] = (uint8_t)(w >> 8);
+    low_memory[at++] = (uint8_t)w;
+  }
+  low_memory[0x1500] = 0x30;  // MOVE.W ($3C0000).L,D0
+  low_memory[0x1501] = 0x39;
+  low_memory[0x1503] = 0x3C;
+  low_memory[0x1506] = 0x60;  // BRA.S *
+  low_memory[0x1507] = 0xFE;
+  start_supervisor(0x1800);
+  cpu_state.a[7] = 0x3C0008;
+  cpu_state.d[0] = 7;
+  cpu_state.d[1] = 0;
+}
+
+const std::vector<uint16_t> divs_d1_d0 = {0x81C1};
+const std::vector<uint16_t> divs_device_d0 = {0x81F9, 0x003C, 0x0002};
+
+// The interpreter charges a division by zero the exception's 38 cycles
+// instead of the instruction's 158 and more, while a routine keeps those
+// and adds the 34 of exception entry. The fallback shows nothing of a
+// division on the clock while it runs, since what it costs depends on the
+// divisor it has yet to read: the divisor's read and the frame's writes
+// see the step's start, and no device sees the clock fall back when the
+// step ends at 38.
+TEST_F(exec_fixture, ADivisionByZeroInTheFallbackNeverShowsDevicesAFallingClock) {
+  struct {
+    const char* name;
+    recompiled_routine routine;  // null: the fallback runs the division
+    std::vector<uint16_t> division;
+    int64_t after_division;
+    std::vector<int64_t> frame_writes;
+    std::vector<int64_t> reads;  // the divisor's from a device, the handler's
+  } cases[] = {
+      {"DIVS.W D1,D0 in a routine", divs_register_routine, divs_d1_d0, 158 + 34, {158, 158, 158}, {158 + 34 + 16}},
+      {"DIVS.W D1,D0 in the fallback", nullptr, divs_d1_d0, 38, {0, 0, 0}, {38 + 16}},
+      {"DIVS.W ($3C0002).L,D0 in a routine", divs_device_routine, divs_device_d0, 170 + 34, {170, 170, 170},
+       {170, 170 + 34 + 16}},
+      {"DIVS.W ($3C0002).L,D0 in the fallback", nullptr, divs_device_d0, 38, {0, 0, 0}, {0, 38 + 16}},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const entry_point entries[] = {{0x1800, c.routine}};
+    exec_init(entries, c.routine ? 1 : 0, 0);
+    set_long(4 * 5, 0x1500);
+    set_up_handler_case(low_memory, c.division);
+    exec_run(1);  // the division alone
+    EXPECT_EQ(cpu_state.pc, 0x1500u) << c.name;
+    EXPECT_EQ(cpu_cycles, c.after_division) << c.name;
+    std::vector<int64_t> seen_during_division = video_write_clocks;
+    seen_during_division.insert(seen_during_division.end(), video_read_clocks.begin(), video_read_clocks.end());
+    exec_run(300);
+    EXPECT_EQ(video_write_clocks, c.frame_writes) << c.name;
+    EXPECT_EQ(video_read_clocks, c.reads) << c.name;
+    for (int64_t t : seen_during_division) EXPECT_LE(t, c.after_division) << c.name;
+  }
+}
+
+// An interrupt that the interpreter takes at the start of a fallback step
+// (its level raised while it held the CPU) writes its frame before any of
+// the step is on the clock, and the handler's first instruction sees the
+// 44 cycles of entry and its own count, as after an interrupt that the
+// dispatcher takes; the MOVEM.L (A0),D0-D7 at the interrupted PC (76
+// cycles) does not run and is never counted.
+TEST_F(exec_fixture, AnInterruptTakenInTheFallbackShowsDevicesTheClockAsTheDispatchersDoes) {
+  for (bool in_step : {false, true}) {
+    SetUp();
+    exec_init(nullptr, 0, 0);
+    set_long(4 * 25, 0x1500);
+    set_up_handler_case(low_memory, {0x4CD0, 0x00FF});  // MOVEM.L (A0),D0-D7
+    cpu_state.int_mask = 0;
+    irq_pending = 1;
+    if (in_step) {
+      exec_state_to_interp();
+      exec_interpret_step();
+      exec_state_from_interp();
+    } else {
+      exec_run(1 + 44);  // the interrupt entry and one instruction
+    }
+    const char* side = in_step ? "interpreter" : "dispatcher";
+    EXPECT_EQ(cpu_state.pc, 0x1506u) << side;
+    EXPECT_EQ(cpu_state.int_mask, 1) << side;
+    EXPECT_EQ(cpu_cycles, 44 + 16) << side;
+    EXPECT_EQ(video_write_clocks, (std::vector<int64_t>{0, 0, 0})) << side;
+    EXPECT_EQ(video_read_clocks, std::vector<int64_t>{44 + 16}) << side;
   }
 }
 

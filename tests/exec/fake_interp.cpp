@@ -49,11 +49,14 @@ void interp68k_write_reg(int reg, uint32_t value) {
   else if (reg == SSP) (supervisor() ? f.a[7] : f.ssp_slot) = value;
 }
 
+void (*interp68k_before_first_instruction)(int32_t used);
+
 int32_t interp68k_run(int32_t budget) {
   fake_interp_t& f = fake_interp;
   f.budgets.push_back(budget);
   remaining = requested = budget;
   if (f.stopped) return budget;
+  if (interp68k_before_first_instruction) interp68k_before_first_instruction(0);
   do {
     uint32_t at = f.pc;
     auto jump = f.jumps.find(at);

@@ -127,10 +127,7 @@ native_result run_native(const diff_case& c, const machine& start) {
   return r;
 }
 
-// What the routine is charged for one interpreted instruction that cost
-// `interp` cycles: the interpreter's count with the documented differences.
-// `entry` tells whether that includes the 34 cycles of exception entry.
-int64_t native_cycles(uint16_t op, uint32_t address, int32_t interp, bool* entry) {
+tr_decoded decode_at(uint32_t address) {
   tr_words w;
   w.fixed = nullptr;
   w.address = address;
@@ -140,6 +137,13 @@ int64_t native_cycles(uint16_t op, uint32_t address, int32_t interp, bool* entry
   };
   tr_decoded d;
   tr_decode(w, d);
+  return d;
+}
+
+// What the routine is charged for one interpreted instruction that cost
+// `interp` cycles: the interpreter's count with the documented differences.
+// `entry` tells whether that includes the 34 cycles of exception entry.
+int64_t native_cycles(const tr_decoded& d, uint16_t op, int32_t interp, bool* entry) {
   const int32_t base = interp68k_cycles[op];
   const int32_t entry_cycles = m68k_exception_entry_cycles;
   // What the interpreter charged for an instruction that raised `vector`.
@@ -162,9 +166,10 @@ struct interp_result {
   machine end;
   int64_t cycles;
   // Per step: the routine's count before it, and its own count without
-  // the 34 cycles of exception entry; and the clock before it as the
-  // engine's fallback counts it.
-  std::vector<int64_t> before, own, clock;
+  // the 34 cycles of exception entry; the clock before it as the engine's
+  // fallback counts it (one more: the clock after the last step), and what
+  // the fallback shows of the step's count at its accesses.
+  std::vector<int64_t> before, own, clock, shown;
 };
 
 interp_result run_interp(const machine& start, uint64_t steps) {
@@ -184,11 +189,17 @@ interp_result run_interp(const machine& start, uint64_t steps) {
     diff_interp_step = k;
     bool entry;
     r.clock.push_back(cpu_cycles);
-    const int64_t c = native_cycles(op, at, exec_interpret_step(), &entry);
+    const int32_t used = exec_interpret_step();
+    const tr_decoded d = decode_at(at);
+    const int64_t c = native_cycles(d, op, used, &entry);
     r.before.push_back(r.cycles);
     r.own.push_back(entry ? c - m68k_exception_entry_cycles : c);
+    // A division's cost depends on the divisor it reads (a zero one costs
+    // less than the row), so the fallback shows nothing of it ahead.
+    r.shown.push_back(d.op == O_DIVU || d.op == O_DIVS ? 0 : r.own.back());
     r.cycles += c;
   }
+  r.clock.push_back(cpu_cycles);
   r.end.sr = interp68k_read_reg(nullptr, 17);
   for (int i = 0; i < 8; i++) r.end.d[i] = interp68k_read_reg(nullptr, i);
   for (int i = 0; i < 8; i++) r.end.a[i] = interp68k_read_reg(nullptr, 8 + i);
@@ -307,7 +318,9 @@ std::string check_case(const diff_case& c, uint64_t seed, const machine& start, 
     // At every slow path the clocks include everything run so far, the
     // current instruction's own count included, whether the routine or the
     // interpreter (as the engine's fallback runs it) makes the access: a
-    // device sees the same time from both.
+    // device sees the same time from both, except during a division, whose
+    // accesses the fallback shows the step's start. And an interpreted
+    // access never sees the clock outside its step: it never runs back.
     for (size_t k = 0; k < native_mem.log.size(); k++) {
       const uint64_t step = interp_mem.instructions_at[k];
       if (native_mem.instructions_at[k] != step + 1 || native_mem.cycles_at[k] != i.before[step] + i.own[step]) {
@@ -316,9 +329,16 @@ std::string check_case(const diff_case& c, uint64_t seed, const machine& start, 
                std::to_string(step + 1) + " and " + std::to_string(i.before[step] + i.own[step]);
         break;
       }
-      if (interp_mem.cycles_at[k] != i.clock[step] + i.own[step]) {
-        why += "\n  interpreted access " + std::to_string(k) + " saw " + std::to_string(interp_mem.cycles_at[k]) +
-               " cycles, expected " + std::to_string(i.clock[step] + i.own[step]);
+      const int64_t seen = interp_mem.cycles_at[k];
+      if (seen < i.clock[step] || seen > i.clock[step + 1]) {
+        why += "\n  interpreted access " + std::to_string(k) + " saw " + std::to_string(seen) +
+               " cycles, outside its step's " + std::to_string(i.clock[step]) + " to " +
+               std::to_string(i.clock[step + 1]);
+        break;
+      }
+      if (seen != i.clock[step] + i.shown[step]) {
+        why += "\n  interpreted access " + std::to_string(k) + " saw " + std::to_string(seen) +
+               " cycles, expected " + std::to_string(i.clock[step] + i.shown[step]);
         break;
       }
     }
