@@ -27,6 +27,7 @@ void on_stop_signal(int signal_number) {
 
 void runtime_install_run_signals() {
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails with EFBIG instead
   struct sigaction action{};
   action.sa_handler = on_stop_signal;
   action.sa_flags = SA_RESTART;  // the run goes on to the frame boundary: no call may fail with EINTR

@@ -3,9 +3,10 @@
 // ends the process at once.
 #pragma once
 
-// Hooks SIGINT, SIGTERM, SIGHUP and SIGQUIT, and ignores SIGPIPE so that
-// an output whose reader has gone fails like any other output instead of
-// ending the process.
+// Hooks SIGINT, SIGTERM, SIGHUP and SIGQUIT, and ignores SIGPIPE and
+// SIGXFSZ so that an output whose reader has gone, or that reaches the
+// file-size limit, fails like any other output instead of ending the
+// process.
 void runtime_install_run_signals();
 
 // The number of the first stop signal taken, or 0.
