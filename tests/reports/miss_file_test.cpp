@@ -1,4 +1,6 @@
 // Merging the miss list into the --dump-misses file.
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -6,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include <climits>
+#include <cstring>
 #include <optional>
 #include <string>
 #include "exec/exec_stats.h"
@@ -164,6 +168,112 @@ TEST(MissFile, WritesThroughSymbolicLinks) {
       EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
     }
     unlink(file.c_str());  // the scratch directory removes only its own entries
+  }
+}
+
+// Removes name in the directory dir_fd with everything under it, however
+// deep: each step is relative to its directory, never a whole path.
+void remove_tree_at(int dir_fd, const char* name) {
+  if (unlinkat(dir_fd, name, 0) == 0) return;
+  int fd = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  if (DIR* d = fdopendir(fd)) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) remove_tree_at(dirfd(d), e->d_name);
+    closedir(d);
+  } else {
+    close(fd);
+  }
+  unlinkat(dir_fd, name, AT_REMOVEDIR);
+}
+
+// Makes the directories of a relative path under dir_fd, one at a time.
+// Answers the innermost one, opened, or -1.
+int make_dirs_at(int dir_fd, const std::string& path) {
+  int at = dup(dir_fd);
+  for (size_t start = 0; at >= 0 && start < path.size();) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    mkdirat(at, part.c_str(), 0700);
+    int next = openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(at);
+    at = next;
+    start = end + 1;
+  }
+  return at;
+}
+
+// Links are followed as the system follows them, which open() shows: a
+// chain of 40 is written through and a 41st link is refused with the
+// system's reason; a file that the system reaches through relative links
+// whose joined spelling is longer than PATH_MAX is reached too.
+TEST(MissFile, FollowsLinksAsTheSystemDoes) {
+  struct {
+    const char* name;
+    int chain;  // links from link0 to real.txt; 0: the deep layout below
+    int refused_with;
+  } cases[] = {
+      {"a chain of 40 links", 40, 0},
+      {"a chain of 41 links", 41, ELOOP},
+      {"relative links deeper than PATH_MAX", 0, 0},
+  };
+  // link0 -> DEEP/hop, DEEP/hop -> DEEP/real.txt (so DEEP/DEEP/real.txt).
+  std::string deep;
+  for (int i = 0; i < 10; i++) deep += (i ? "/" : "") + std::string(250, char('a' + i));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir;
+    int dir_fd = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir_fd, 0);
+    if (c.chain > 0) {
+      for (int i = 0; i < c.chain; i++) {
+        std::string target = i + 1 < c.chain ? "link" + std::to_string(i + 1) : "real.txt";
+        ASSERT_EQ(symlink(target.c_str(), dir.file(("link" + std::to_string(i)).c_str()).c_str()), 0);
+      }
+      write_file(dir.file("real.txt"), "000100\n");
+    } else {
+      int deepest = make_dirs_at(dir_fd, deep + "/" + deep);
+      int middle = make_dirs_at(dir_fd, deep);
+      ASSERT_GE(deepest, 0);
+      ASSERT_GE(middle, 0);
+      ASSERT_EQ(symlink((deep + "/hop").c_str(), dir.file("link0").c_str()), 0);
+      ASSERT_EQ(symlinkat((deep + "/real.txt").c_str(), middle, "hop"), 0);
+      int real = openat(deepest, "real.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_EQ(write(real, "000100\n", 7), 7);
+      close(real);
+      close(deepest);
+      close(middle);
+      ASSERT_GT(dir.path.size() + 2 * deep.size() + 2 * std::strlen("/real.txt"), (size_t)PATH_MAX);
+    }
+    std::string path = dir.file("link0");
+    int opened = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(opened < 0 ? errno : 0, c.refused_with) << "the system's own verdict";
+    if (opened >= 0) close(opened);
+
+    reset_run_state();
+    set_miss_list({0x200});
+    testing::internal::CaptureStderr();
+    int result = exec_dump_misses(path.c_str());
+    std::string messages = testing::internal::GetCapturedStderr();
+    if (c.refused_with) {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(messages, "error: cannot read " + path + ": " + std::strerror(c.refused_with) +
+                              "; the miss list was not written\n");
+      EXPECT_EQ(read_file(dir.file("real.txt")), "000100\n");
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(messages, "[exec] 1 new entry points; " + path + " now lists 2\n");
+      EXPECT_EQ(read_file(path), "000100\n000200\n");
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    if (c.chain > 0) {
+      EXPECT_EQ(dir.entries().size(), (size_t)c.chain + 1);  // no temporary file left
+    }
+    remove_tree_at(dir_fd, deep.substr(0, 250).c_str());
+    close(dir_fd);
   }
 }
 
