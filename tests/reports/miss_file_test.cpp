@@ -1,6 +1,8 @@
 // Merging the miss list into the --dump-misses file.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -307,10 +309,38 @@ TEST(MissFile, UnwritablePathsReportAndChangeNothing) {
   EXPECT_EQ(names.size(), 2u);  // plain.txt and sub, no temporary file
 }
 
-// Runs the merge in a child process that a hang cannot stop for long;
-// answers the child's exit status (the merge's result + 1), or -1 when it
-// had to be killed.
-int dump_misses_in_child(const std::string& path, std::string* messages) {
+// Whom file permissions stop: this process's own user, or as root a user
+// that a child becomes ("nobody", else the first user of the password
+// database that is not root). None as root where the system has no other
+// user.
+struct checking_user {
+  bool become;  // the child takes on uid and gid
+  uid_t uid;
+  gid_t gid;
+};
+
+std::optional<checking_user> user_whom_permissions_stop() {
+  if (geteuid() != 0) return checking_user{false, geteuid(), getegid()};
+  passwd* nobody = getpwnam("nobody");
+  if (nobody && nobody->pw_uid != 0) return checking_user{true, nobody->pw_uid, nobody->pw_gid};
+  std::optional<checking_user> found;
+  setpwent();
+  while (passwd* pw = getpwent()) {
+    if (pw->pw_uid != 0) {
+      found = checking_user{true, pw->pw_uid, pw->pw_gid};
+      break;
+    }
+  }
+  endpwent();
+  return found;
+}
+
+constexpr int child_could_not_become_user = 101;
+
+// Runs the merge in a child process that a hang cannot stop for long, as
+// `as` when given; answers the child's exit status (the merge's result +
+// 1), or -1 when it had to be killed.
+int dump_misses_in_child(const std::string& path, std::string* messages, const checking_user* as = nullptr) {
   scratch_dir out;
   std::string err_file = out.file("stderr.txt");
   pid_t pid = fork();
@@ -318,6 +348,8 @@ int dump_misses_in_child(const std::string& path, std::string* messages) {
     alarm(10);
     FILE* err = std::freopen(err_file.c_str(), "w", stderr);
     if (!err) _exit(100);
+    if (as && as->become && (setgroups(0, nullptr) != 0 || setgid(as->gid) != 0 || setuid(as->uid) != 0))
+      _exit(child_could_not_become_user);
     reset_run_state();
     set_miss_list({0x100});
     int result = exec_dump_misses(path.c_str());
@@ -359,41 +391,42 @@ TEST(MissFile, RefusesTargetsThatAreNotRegularFiles) {
   EXPECT_EQ(dir.entries().size(), have_node ? 3u : 2u);  // no temporary file left
 }
 
-TEST(MissFile, UnreadableOldFileIsLeftAlone) {
+// A miss list with the given permissions, in a fresh directory, both
+// handed to the user who runs the merge: the merge is refused with the
+// message (%s the path), and the list and its directory stay as they were.
+void expect_refused_for(const checking_user& user, mode_t mode, const char* expected_message) {
   scratch_dir dir;
   std::string path = dir.file("misses.txt");
   write_file(path, "000100\n");
-  chmod(path.c_str(), 0200);
-  if (FILE* f = std::fopen(path.c_str(), "r")) {
-    std::fclose(f);
-    GTEST_SKIP() << "run as root, whom file permissions do not stop from reading; "
-                 << "not checked: that an unreadable old miss list is reported and left alone";
+  if (user.become) {
+    ASSERT_EQ(chown(dir.path.c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(chown(path.c_str(), user.uid, user.gid), 0);
   }
-  reset_run_state();
-  set_miss_list({0x200});
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(exec_dump_misses(path.c_str()), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "error: cannot read " + path + ": Permission denied; the miss list was not written\n");
+  chmod(path.c_str(), mode);
+  std::string messages;
+  int status = dump_misses_in_child(path, &messages, &user);
+  ASSERT_NE(status, child_could_not_become_user) << "the child could not become user " << user.uid;
+  EXPECT_EQ(status, 0) << messages;  // returned -1
+  EXPECT_EQ(messages, with_path(expected_message, path));
   chmod(path.c_str(), 0600);
   EXPECT_EQ(read_file(path), "000100\n");
+  EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+TEST(MissFile, UnreadableOldFileIsLeftAlone) {
+  std::optional<checking_user> user = user_whom_permissions_stop();
+  if (!user)
+    GTEST_SKIP() << "run as root on a system without a user other than root, whom file permissions would stop; "
+                 << "not checked: that an unreadable old miss list is reported and left alone";
+  expect_refused_for(*user, 0200, "error: cannot read %s: Permission denied; the miss list was not written\n");
 }
 
 TEST(MissFile, ReadOnlyFileIsNotReplaced) {
-  scratch_dir dir;
-  std::string path = dir.file("misses.txt");
-  write_file(path, "000100\n");
-  chmod(path.c_str(), 0444);
-  if (access(path.c_str(), W_OK) == 0)
-    GTEST_SKIP() << "run as root, whom file permissions do not stop from writing; "
+  std::optional<checking_user> user = user_whom_permissions_stop();
+  if (!user)
+    GTEST_SKIP() << "run as root on a system without a user other than root, whom file permissions would stop; "
                  << "not checked: that a read-only miss list is reported and not replaced";
-  reset_run_state();
-  set_miss_list({0x200});
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(exec_dump_misses(path.c_str()), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "error: cannot write " + path + ": Permission denied\n");
-  EXPECT_EQ(read_file(path), "000100\n");
+  expect_refused_for(*user, 0444, "error: cannot write %s: Permission denied\n");
 }
 
 // A rewrite that fails part-way (here: the file-size limit) leaves the old
