@@ -394,18 +394,22 @@ TEST(MissFile, RefusesTargetsThatAreNotRegularFiles) {
 // A miss list with the given permissions, in a fresh directory, both
 // handed to the user who runs the merge: the merge is refused with the
 // message (%s the path), and the list and its directory stay as they were.
-void expect_refused_for(const checking_user& user, mode_t mode, const char* expected_message) {
+void expect_refused_for(mode_t mode, const char* expected_message, const char* not_checked) {
+  std::optional<checking_user> user = user_whom_permissions_stop();
+  if (!user)
+    GTEST_SKIP() << "run as root on a system without a user other than root, whom file permissions would stop; "
+                 << "not checked: " << not_checked;
   scratch_dir dir;
   std::string path = dir.file("misses.txt");
   write_file(path, "000100\n");
-  if (user.become) {
-    ASSERT_EQ(chown(dir.path.c_str(), user.uid, user.gid), 0);
-    ASSERT_EQ(chown(path.c_str(), user.uid, user.gid), 0);
+  if (user->become) {
+    ASSERT_EQ(chown(dir.path.c_str(), user->uid, user->gid), 0);
+    ASSERT_EQ(chown(path.c_str(), user->uid, user->gid), 0);
   }
   chmod(path.c_str(), mode);
   std::string messages;
-  int status = dump_misses_in_child(path, &messages, &user);
-  ASSERT_NE(status, child_could_not_become_user) << "the child could not become user " << user.uid;
+  int status = dump_misses_in_child(path, &messages, &*user);
+  ASSERT_NE(status, child_could_not_become_user) << "the child could not become user " << user->uid;
   EXPECT_EQ(status, 0) << messages;  // returned -1
   EXPECT_EQ(messages, with_path(expected_message, path));
   chmod(path.c_str(), 0600);
@@ -414,19 +418,13 @@ void expect_refused_for(const checking_user& user, mode_t mode, const char* expe
 }
 
 TEST(MissFile, UnreadableOldFileIsLeftAlone) {
-  std::optional<checking_user> user = user_whom_permissions_stop();
-  if (!user)
-    GTEST_SKIP() << "run as root on a system without a user other than root, whom file permissions would stop; "
-                 << "not checked: that an unreadable old miss list is reported and left alone";
-  expect_refused_for(*user, 0200, "error: cannot read %s: Permission denied; the miss list was not written\n");
+  expect_refused_for(0200, "error: cannot read %s: Permission denied; the miss list was not written\n",
+                     "that an unreadable old miss list is reported and left alone");
 }
 
 TEST(MissFile, ReadOnlyFileIsNotReplaced) {
-  std::optional<checking_user> user = user_whom_permissions_stop();
-  if (!user)
-    GTEST_SKIP() << "run as root on a system without a user other than root, whom file permissions would stop; "
-                 << "not checked: that a read-only miss list is reported and not replaced";
-  expect_refused_for(*user, 0444, "error: cannot write %s: Permission denied\n");
+  expect_refused_for(0444, "error: cannot write %s: Permission denied\n",
+                     "that a read-only miss list is reported and not replaced");
 }
 
 // A rewrite that fails part-way (here: the file-size limit) leaves the old
