@@ -1,4 +1,4 @@
-// Stop signals and SIGPIPE for the whole process: start-up and run.
+// Stop signals, SIGPIPE and SIGXFSZ for the whole process: start-up and run.
 #include "core/run_signals.h"
 #include <csignal>
 
@@ -27,6 +27,7 @@ void on_stop_signal(int signal_number) {
 
 void runtime_install_run_signals() {
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails with EFBIG instead
   struct sigaction action{};
   action.sa_handler = on_stop_signal;
   // No SA_RESTART while starting: a stop must end a wait for a FIFO's other

@@ -5,8 +5,9 @@
 #pragma once
 
 // Hooks SIGINT, SIGTERM, SIGHUP and SIGQUIT for start-up, where they
-// interrupt blocking calls (EINTR), and ignores SIGPIPE so that an output
-// whose reader has gone fails like any other output instead of ending the
+// interrupt blocking calls (EINTR), and ignores SIGPIPE and SIGXFSZ so
+// that an output whose reader has gone, or that reaches the file-size
+// limit, fails like any other output instead of ending the
 // process.
 void runtime_install_run_signals();
 

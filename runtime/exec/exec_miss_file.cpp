@@ -8,13 +8,14 @@
 // replaced: a device node or a FIFO in its place is left as it is, and an
 // endless device such as /dev/zero is never read.
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include "exec/exec_stats.h"
 #include "text/text_escape.h"
@@ -129,30 +130,46 @@ read_result read_old_file(const char* path, address_array& values, size_t* dropp
   return result;
 }
 
-// Writes the sorted values without repeats to a new file beside `target`
-// and renames it over `target`. Returns the number of lines, or -1 with
+// Creates a new file named like temp_name in the directory, as mkstemp
+// does in a path: the directory may lie deeper than any path can spell.
+// Answers the open file with its name, or -1 with errno set.
+int create_temp_file(int dir_fd, std::string* name) {
+  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string candidate = temp_name;
+  size_t first = candidate.size() - 6;
+  for (unsigned attempt = 0; attempt < 100; attempt++) {
+    uint64_t bits;
+    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != (ssize_t)sizeof bits) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      bits = ((uint64_t)now.tv_nsec * 0x9E3779B97F4A7C15ull) ^ ((uint64_t)getpid() << 32) ^ attempt;
+    }
+    for (size_t i = first; i < candidate.size(); i++, bits /= sizeof letters - 1)
+      candidate[i] = letters[bits % (sizeof letters - 1)];
+    int fd = openat(dir_fd, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) {
+      *name = candidate;
+      return fd;
+    }
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes the sorted values without repeats to a new file in the directory
+// and renames it over `name`. Returns the number of lines, or -1 with
 // errno set.
-long write_replacement(const char* target, const address_array& values) {
+long write_replacement(int dir_fd, const char* name, const address_array& values) {
   // A file the user may not write stays as it is, as it would when
   // written in place.
-  if (access(target, F_OK) == 0 && access(target, W_OK) != 0) return -1;
-  // The temporary name stays short, so that any name that fits the
-  // directory can be replaced.
-  const char* slash = std::strrchr(target, '/');
-  int dir_len = slash ? (int)(slash - target + 1) : 0;
-  size_t temp_size = (size_t)dir_len + sizeof temp_name;
-  char* temp = static_cast<char*>(std::malloc(temp_size));
-  if (!temp) return -1;
-  std::snprintf(temp, temp_size, "%.*s%s", dir_len, target, temp_name);
-  int fd = mkstemp(temp);
-  if (fd < 0) {
-    std::free(temp);
-    return -1;
-  }
+  if (faccessat(dir_fd, name, F_OK, 0) == 0 && faccessat(dir_fd, name, W_OK, 0) != 0) return -1;
+  std::string temp;
+  int fd = create_temp_file(dir_fd, &temp);
+  if (fd < 0) return -1;
   // Keep the old file's permissions; a new file gets the usual ones.
   struct stat old_stat;
   mode_t mode;
-  if (stat(target, &old_stat) == 0) {
+  if (fstatat(dir_fd, name, &old_stat, 0) == 0) {
     mode = old_stat.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
@@ -164,8 +181,7 @@ long write_replacement(const char* target, const address_array& values) {
   if (!f) {
     int saved_errno = errno;
     close(fd);
-    unlink(temp);
-    std::free(temp);
+    unlinkat(dir_fd, temp.c_str(), 0);
     errno = saved_errno;
     return -1;
   }
@@ -181,39 +197,64 @@ long write_replacement(const char* target, const address_array& values) {
   }
   if (!error && (std::fflush(f) != 0 || fsync(fileno(f)) != 0)) error = errno;
   if (std::fclose(f) != 0 && !error) error = errno;
-  if (!error && std::rename(temp, target) != 0) error = errno;
-  if (error) unlink(temp);
-  std::free(temp);
+  if (!error && renameat(dir_fd, temp.c_str(), dir_fd, name) != 0) error = errno;
+  if (error) unlinkat(dir_fd, temp.c_str(), 0);
   errno = error;
   return error ? -1 : lines;
 }
 
-// The file that path names once its symbolic links are followed, also
-// when the last link's target does not exist yet: the list is written
-// there and the links stay. False with errno set when the links cannot be
-// followed.
-bool follow_links(const char* path, std::string* file) {
-  std::string at = path;
-  for (int hop = 0; hop < max_link_hops; hop++) {
-    struct stat st;
-    if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-      *file = at;
+// The target of the link `name` in the directory, however long.
+bool read_link_at(int dir_fd, const char* name, off_t size_hint, std::string* target) {
+  size_t size = size_hint > 0 ? (size_t)size_hint + 1 : 256;
+  for (;;) {
+    std::string buffer(size, '\0');
+    ssize_t n = readlinkat(dir_fd, name, buffer.data(), size);
+    if (n < 0) return false;
+    if ((size_t)n < size) {
+      buffer.resize((size_t)n);
+      *target = buffer;
       return true;
     }
-    char link[PATH_MAX];
-    ssize_t n = readlink(at.c_str(), link, sizeof link);
-    if (n < 0) return false;
-    if ((size_t)n == sizeof link) {
-      errno = ENAMETOOLONG;
+    size *= 2;
+  }
+}
+
+// The file that path names once the links of its last component are
+// followed, also when the last link's target does not exist yet: the list
+// is written there and the links stay. Each link's directory is opened and
+// its target looked up from there, as the system resolves it, so that the
+// joined spelling of the targets need not fit a path. Answers the opened
+// directory with the name in it, or false with errno set when the links
+// cannot be followed.
+bool follow_links(const char* path, int* dir_fd, std::string* name) {
+  std::string at = path;
+  int dir = AT_FDCWD;
+  for (int hop = 0;; hop++) {
+    size_t slash = at.rfind('/');
+    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash);
+    int parent_fd = openat(dir, parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int saved_errno = errno;
+    if (dir != AT_FDCWD) close(dir);
+    if (parent_fd < 0) {
+      errno = saved_errno;
       return false;
     }
-    // A relative target is relative to the link's own directory.
-    size_t slash = at.rfind('/');
-    std::string target(link, (size_t)n);
-    at = target[0] == '/' || slash == std::string::npos ? target : at.substr(0, slash + 1) + target;
+    dir = parent_fd;
+    std::string leaf = slash == std::string::npos ? at : at.substr(slash + 1);
+    struct stat st;
+    if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
+      *dir_fd = dir;
+      *name = leaf;
+      return true;
+    }
+    // The system follows as many links in one path and refuses one more.
+    if (hop == max_link_hops || !read_link_at(dir, leaf.c_str(), st.st_size, &at)) {
+      saved_errno = hop == max_link_hops ? ELOOP : errno;
+      close(dir);
+      errno = saved_errno;
+      return false;
+    }
   }
-  errno = ELOOP;
-  return false;
 }
 
 int fail_out_of_memory(const char* path, address_array& values) {
@@ -263,10 +304,12 @@ int exec_dump_misses(const char* path) {
   std::qsort(values.data, values.count, sizeof(uint32_t), exec_compare_u32);
 
   // Replace the file the path names, also through a symbolic link.
-  std::string file;
+  int dir_fd = -1;
+  std::string name;
   errno = 0;
-  long lines = follow_links(path, &file) ? write_replacement(file.c_str(), values) : -1;
+  long lines = follow_links(path, &dir_fd, &name) ? write_replacement(dir_fd, name.c_str(), values) : -1;
   int saved_errno = errno;
+  if (dir_fd >= 0) close(dir_fd);
   std::free(values.data);
   if (lines < 0) {
     std::fprintf(stderr, "error: cannot write %s: %s\n", text_escaped(path).c_str(),

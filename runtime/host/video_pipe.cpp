@@ -61,10 +61,11 @@ char* pipe_file_argument(const char* path) {
 [[noreturn]] void pipe_exec_child(int input_fd, int status_fd, char* const* argv) {
   // Its own process group: a Ctrl-C at the terminal stops this program at
   // a frame boundary, which then ends ffmpeg's input; ffmpeg taking the
-  // signal itself would cut the video short. The ignored SIGPIPE of this
-  // program is not ffmpeg's.
+  // signal itself would cut the video short. The ignored SIGPIPE and
+  // SIGXFSZ of this program are not ffmpeg's.
   setpgid(0, 0);
   signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
   int ok = input_fd == STDIN_FILENO ? fcntl(STDIN_FILENO, F_SETFD, 0) : dup2(input_fd, STDIN_FILENO);
   if (ok >= 0) execvp(argv[0], argv);
   int err = errno;

@@ -2,6 +2,9 @@
 // a data size of 0 at open and completed at close.
 #include "host/wav_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cerrno>
 #include <cstdint>
@@ -39,8 +42,7 @@ void put_le32(uint8_t* at, uint32_t value) {
   put_le16(at + 2, value >> 16);
 }
 
-bool wav_write_header(FILE* file, uint32_t data_size) {
-  uint8_t header[wav_header_size];
+void wav_fill_header(uint8_t* header, uint32_t data_size) {
   std::memcpy(header, "RIFF", 4);
   put_le32(header + 4, 36 + data_size);
   std::memcpy(header + 8, "WAVEfmt ", 8);
@@ -53,6 +55,11 @@ bool wav_write_header(FILE* file, uint32_t data_size) {
   put_le16(header + 34, 16);  // bits per sample
   std::memcpy(header + 36, "data", 4);
   put_le32(header + 40, data_size);
+}
+
+bool wav_write_header(FILE* file, uint32_t data_size) {
+  uint8_t header[wav_header_size];
+  wav_fill_header(header, data_size);
   return std::fwrite(header, 1, sizeof header, file) == sizeof header;
 }
 
@@ -119,11 +126,40 @@ void wav_complete_header() {
     wav_fail(errno);
 }
 
+namespace {
+
+// After a failed write (a full disk, the file-size limit) the file holds
+// the audio up to the failure, perhaps ending inside a frame: it is cut to
+// whole frames and the header states them, so that what was written plays.
+// The stream is closed by then, so that nothing it still held can land
+// behind the header's data. A header that cannot be written here leaves
+// the file as it is; the failure has been reported.
+void wav_state_written_audio(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < static_cast<off_t>(wav_header_size)) return;
+  uint64_t audio_bytes = static_cast<uint64_t>(st.st_size) - wav_header_size;
+  uint64_t data_size = audio_bytes / sizeof(audio_frame) * sizeof(audio_frame);
+  if (data_size > WAV_MAX_DATA_BYTES) data_size = WAV_MAX_DATA_BYTES;
+  off_t whole = static_cast<off_t>(wav_header_size + data_size);
+  if (st.st_size > whole && ftruncate(fd, whole) != 0) return;
+  uint8_t header[wav_header_size];
+  wav_fill_header(header, static_cast<uint32_t>(data_size));
+  ssize_t ignored = pwrite(fd, header, sizeof header, 0);
+  (void)ignored;
+}
+
+}  // namespace
+
 int wav_close() {
   if (!wav.file) return 0;
   if (!wav.failed) wav_complete_header();
+  int fd = wav.failed ? dup(fileno(wav.file)) : -1;
   errno = 0;
   if (std::fclose(wav.file) != 0) wav_fail(errno);
+  if (fd >= 0) {
+    wav_state_written_audio(fd);
+    close(fd);
+  }
   int result = wav.failed ? -1 : 0;
   wav = {};
   return result;

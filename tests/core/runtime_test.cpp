@@ -468,6 +468,40 @@ TEST(Runtime, ClosedPipeIsAFailedOutput) {
   EXPECT_EQ(access(dir.file("shot.png").c_str(), F_OK), 0) << r.err;
 }
 
+// A file-size limit (ulimit -f) fails the writes that reach it, as a full
+// disk does, instead of ending the process: each failure is said and the
+// run ends with 1; the WAV header states the whole frames that are in the
+// file, and the old miss list stays, with no temporary file beside it.
+TEST(Runtime, FileSizeLimitFailsTheWritesNotTheRun) {
+  temp_dir dir, out;
+  write_fake_rom_set(dir.path);
+  std::string wav = out.file("fs.wav"), misses = out.file("misses.txt");
+  std::string old_list;
+  for (int i = 0; i < 1000; i++) {
+    char line[8];
+    std::snprintf(line, sizeof line, "%06X\n", 0x1000 + 2 * i);
+    old_list += line;
+  }
+  write_text(misses, old_list);  // 7,000 bytes: more than the limit
+  run_limits limits;
+  limits.file_size_bytes = 5002;  // inside a frame of audio
+  run_result r = run_program(
+      {program, "--headless", "--frames", "3", "--rom-path", dir.path, "--wav", wav, "--dump-misses", misses}, limits);
+  EXPECT_EQ(r.end_signal, 0) << r.err;
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  EXPECT_NE(r.err.find("warning: cannot write " + wav + ": File too large; the WAV file is incomplete\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("error: cannot write " + misses + ": File too large\n"), std::string::npos) << r.err;
+  std::string bytes = read_text_file(wav);
+  ASSERT_GT(bytes.size(), 44u);
+  EXPECT_EQ(le32_at(bytes, 40), bytes.size() - 44);
+  EXPECT_EQ(le32_at(bytes, 4), bytes.size() - 8);
+  EXPECT_EQ((bytes.size() - 44) % 4, 0u) << "whole stereo frames";
+  EXPECT_EQ(read_text_file(misses), old_list);
+  EXPECT_EQ(out.names(), (std::vector<std::string>{"fs.wav", "misses.txt"}));
+}
+
 // With no display SDL falls back to a driver that shows nothing; unless the
 // user chose that driver, the run is refused instead of going on unseen.
 TEST(Runtime, NoDisplayIsAnError) {

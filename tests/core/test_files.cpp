@@ -89,6 +89,11 @@ run_result run_program(const std::vector<std::string>& args, const run_limits& l
       rlimit limit{limits.address_space_bytes, limits.address_space_bytes};
       setrlimit(RLIMIT_AS, &limit);
     }
+    if (limits.file_size_bytes) {
+      rlimit limit{limits.file_size_bytes, limits.file_size_bytes};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_DFL);
+    }
     execve(argv[0], argv.data(), env.data());
     _exit(127);
   }

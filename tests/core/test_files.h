@@ -35,6 +35,10 @@ struct run_result {
 struct run_limits {
   int seconds = 30;                  // killed after this long: a hang fails the test
   uint64_t address_space_bytes = 0;  // 0: no limit of its own
+  // A file-size limit (ulimit -f), with SIGXFSZ at its default action as a
+  // shell leaves it; 0: none of its own. It limits the captured standard
+  // error too.
+  uint64_t file_size_bytes = 0;
   const char* extra_env = nullptr;   // one more "NAME=value" word, or null
   std::vector<std::string> unset_env;  // names left out of its environment
   // Sent one right after the other once its start-up line is out and the

@@ -29,11 +29,13 @@ TEST(CrashHandlerInstall, BeforeTheCommandLineIsRead) {
     EXPECT_EQ(current.sa_sigaction, &crash_handler) << "signal " << signal_number;
     EXPECT_TRUE(current.sa_flags & SA_ONSTACK) << "signal " << signal_number;
   }
-  // A reader that goes away fails a write instead of ending the process;
-  // the stop signals end the run at a frame boundary.
-  struct sigaction pipe_action{};
-  sigaction(SIGPIPE, nullptr, &pipe_action);
-  EXPECT_EQ(pipe_action.sa_handler, SIG_IGN);
+  // A reader that goes away, or the file-size limit, fails a write instead
+  // of ending the process; the stop signals end the run at a frame boundary.
+  for (int signal_number : {SIGPIPE, SIGXFSZ}) {
+    struct sigaction ignored{};
+    sigaction(signal_number, nullptr, &ignored);
+    EXPECT_EQ(ignored.sa_handler, SIG_IGN) << "signal " << signal_number;
+  }
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     struct sigaction current{};
     sigaction(signal_number, nullptr, &current);

@@ -1,10 +1,12 @@
 // The video pipe to ffmpeg for --record, and the windowed start-up path.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -134,6 +136,30 @@ TEST(Record, MissingFfmpegEndsStartUp) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "error: cannot start ffmpeg for --record\n");
   EXPECT_TRUE(output.names().empty());
+}
+
+// The signals this program ignores so that its own writes fail instead
+// of ending it (a reader gone, the file-size limit) are ffmpeg's to take
+// as usual: a stand-in named ffmpeg notes the signals it ignores.
+TEST(Record, FfmpegStartsWithTheUsualSignalActions) {
+  temp_dir dir;
+  std::string noted = dir.file("ignored.txt");
+  write_text(dir.file("ffmpeg"), "#!/bin/sh\nPATH=/usr/bin:/bin\ngrep SigIgn /proc/$$/status > '" + noted + "'\nexec cat > /dev/null\n");
+  chmod(dir.file("ffmpeg").c_str(), 0755);
+  child_result run = run_in_child([&] {
+    std::signal(SIGPIPE, SIG_IGN);  // as the runtime does
+    std::signal(SIGXFSZ, SIG_IGN);
+    setenv("PATH", dir.path.c_str(), 1);
+    if (output_init("t", 3, 0, 1, dir.file("run.mp4").c_str()) != 0) return 2;
+    return output_close();
+  });
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  std::vector<uint8_t> bytes = read_file(noted);
+  std::string line(bytes.begin(), bytes.end());
+  ASSERT_EQ(line.compare(0, 7, "SigIgn:"), 0) << line;
+  unsigned long long ignored = std::strtoull(line.c_str() + 7, nullptr, 16);
+  for (int signal_number : {SIGPIPE, SIGXFSZ})
+    EXPECT_EQ(ignored >> (signal_number - 1) & 1, 0u) << "signal " << signal_number << " ignored";
 }
 
 // ffmpeg that cannot write its file stops reading its input. Frames after

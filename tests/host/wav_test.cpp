@@ -2,8 +2,11 @@
 // little-endian, and muting the window does not mute the file.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,54 @@ TEST(Wav, FailedWritesAreReportedOnce) {
   err = capture_stderr([&] { closed = output_close(); });
   EXPECT_EQ(closed, 0);
   EXPECT_EQ(err, "");
+}
+
+// A write that fails part-way (here the file-size limit; a full disk
+// alike) leaves the audio that reached the file, cut to whole frames, and
+// the header written at close states it, so that it plays. A file too
+// short for the header is left as it is.
+TEST(Wav, FailedWriteLeavesAHeaderForTheAudioInTheFile) {
+  std::vector<audio_frame> frames(1000);
+  for (size_t i = 0; i < frames.size(); i++) frames[i] = {int16_t(i), int16_t(~i)};
+  struct {
+    const char* name;
+    size_t calls;  // of output_audio, with the 1,000 frames each
+    rlim_t limit;
+    size_t file_size;
+  } rows[] = {
+      {"during the run, inside a frame", 5, 44 + 4 * 2500 + 2, 44 + 4 * 2500},
+      {"during the run, at a frame's end", 5, 44 + 4 * 2500, 44 + 4 * 2500},
+      {"near the end, inside a frame", 5, 44 + 4 * 4997 + 3, 44 + 4 * 4997},
+      // Header and frames still wait in the stream's buffer at close.
+      {"at close, inside a frame", 1, 44 + 4 * 500 + 1, 44 + 4 * 500},
+      {"the header alone", 5, 44, 44},
+      {"not even the header", 5, 30, 30},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    temp_dir dir;
+    std::string path = dir.file("out.wav");
+    child_result run = run_in_child([&] {
+      std::signal(SIGXFSZ, SIG_IGN);  // as the runtime does
+      rlimit limit{r.limit, r.limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      if (output_init("t", 3, 0, 1, nullptr) != 0 || wav_open(path.c_str()) != 0) return 2;
+      for (size_t i = 0; i < r.calls; i++) output_audio(frames.data(), frames.size());
+      return output_close() == -1 ? 0 : 1;
+    });
+    EXPECT_EQ(run.exit_code, 0) << "output_close did not answer -1";
+    std::vector<uint8_t> file = read_file(path);
+    ASSERT_EQ(file.size(), r.file_size);
+    std::vector<uint8_t> header = wav_header(file.size() < 44 ? 0 : uint32_t(file.size() - 44));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + std::min<size_t>(file.size(), 44)),
+              std::vector<uint8_t>(header.begin(), header.begin() + std::min<size_t>(file.size(), 44)));
+    for (size_t n = 0; 44 + 4 * n < file.size(); n++) {
+      const audio_frame& f = frames[n % frames.size()];
+      const uint8_t* at = &file[44 + 4 * n];
+      ASSERT_EQ(uint16_t(at[0] | at[1] << 8), uint16_t(f.left)) << "frame " << n;
+      ASSERT_EQ(uint16_t(at[2] | at[3] << 8), uint16_t(f.right)) << "frame " << n;
+    }
+  }
 }
 
 // A pipe cannot go back to complete the header: its reader has every

@@ -1,4 +1,8 @@
 // Merging the miss list into the --dump-misses file.
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -6,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include <climits>
+#include <cstring>
 #include <optional>
 #include <string>
 #include "exec/exec_stats.h"
@@ -167,6 +173,112 @@ TEST(MissFile, WritesThroughSymbolicLinks) {
   }
 }
 
+// Removes name in the directory dir_fd with everything under it, however
+// deep: each step is relative to its directory, never a whole path.
+void remove_tree_at(int dir_fd, const char* name) {
+  if (unlinkat(dir_fd, name, 0) == 0) return;
+  int fd = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  if (DIR* d = fdopendir(fd)) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) remove_tree_at(dirfd(d), e->d_name);
+    closedir(d);
+  } else {
+    close(fd);
+  }
+  unlinkat(dir_fd, name, AT_REMOVEDIR);
+}
+
+// Makes the directories of a relative path under dir_fd, one at a time.
+// Answers the innermost one, opened, or -1.
+int make_dirs_at(int dir_fd, const std::string& path) {
+  int at = dup(dir_fd);
+  for (size_t start = 0; at >= 0 && start < path.size();) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(start, end - start);
+    mkdirat(at, part.c_str(), 0700);
+    int next = openat(at, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(at);
+    at = next;
+    start = end + 1;
+  }
+  return at;
+}
+
+// Links are followed as the system follows them, which open() shows: a
+// chain of 40 is written through and a 41st link is refused with the
+// system's reason; a file that the system reaches through relative links
+// whose joined spelling is longer than PATH_MAX is reached too.
+TEST(MissFile, FollowsLinksAsTheSystemDoes) {
+  struct {
+    const char* name;
+    int chain;  // links from link0 to real.txt; 0: the deep layout below
+    int refused_with;
+  } cases[] = {
+      {"a chain of 40 links", 40, 0},
+      {"a chain of 41 links", 41, ELOOP},
+      {"relative links deeper than PATH_MAX", 0, 0},
+  };
+  // link0 -> DEEP/hop, DEEP/hop -> DEEP/real.txt (so DEEP/DEEP/real.txt).
+  std::string deep;
+  for (int i = 0; i < 10; i++) deep += (i ? "/" : "") + std::string(250, char('a' + i));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir;
+    int dir_fd = open(dir.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir_fd, 0);
+    if (c.chain > 0) {
+      for (int i = 0; i < c.chain; i++) {
+        std::string target = i + 1 < c.chain ? "link" + std::to_string(i + 1) : "real.txt";
+        ASSERT_EQ(symlink(target.c_str(), dir.file(("link" + std::to_string(i)).c_str()).c_str()), 0);
+      }
+      write_file(dir.file("real.txt"), "000100\n");
+    } else {
+      int deepest = make_dirs_at(dir_fd, deep + "/" + deep);
+      int middle = make_dirs_at(dir_fd, deep);
+      ASSERT_GE(deepest, 0);
+      ASSERT_GE(middle, 0);
+      ASSERT_EQ(symlink((deep + "/hop").c_str(), dir.file("link0").c_str()), 0);
+      ASSERT_EQ(symlinkat((deep + "/real.txt").c_str(), middle, "hop"), 0);
+      int real = openat(deepest, "real.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      ASSERT_EQ(write(real, "000100\n", 7), 7);
+      close(real);
+      close(deepest);
+      close(middle);
+      ASSERT_GT(dir.path.size() + 2 * deep.size() + 2 * std::strlen("/real.txt"), (size_t)PATH_MAX);
+    }
+    std::string path = dir.file("link0");
+    int opened = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(opened < 0 ? errno : 0, c.refused_with) << "the system's own verdict";
+    if (opened >= 0) close(opened);
+
+    reset_run_state();
+    set_miss_list({0x200});
+    testing::internal::CaptureStderr();
+    int result = exec_dump_misses(path.c_str());
+    std::string messages = testing::internal::GetCapturedStderr();
+    if (c.refused_with) {
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(messages, "error: cannot read " + path + ": " + std::strerror(c.refused_with) +
+                              "; the miss list was not written\n");
+      EXPECT_EQ(read_file(dir.file("real.txt")), "000100\n");
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(messages, "[exec] 1 new entry points; " + path + " now lists 2\n");
+      EXPECT_EQ(read_file(path), "000100\n000200\n");
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    if (c.chain > 0) {
+      EXPECT_EQ(dir.entries().size(), (size_t)c.chain + 1);  // no temporary file left
+    }
+    remove_tree_at(dir_fd, deep.substr(0, 250).c_str());
+    close(dir_fd);
+  }
+}
+
 // Paths that cannot be written: a clear error, result -1, nothing changed.
 TEST(MissFile, UnwritablePathsReportAndChangeNothing) {
   scratch_dir dir;
@@ -197,10 +309,38 @@ TEST(MissFile, UnwritablePathsReportAndChangeNothing) {
   EXPECT_EQ(names.size(), 2u);  // plain.txt and sub, no temporary file
 }
 
-// Runs the merge in a child process that a hang cannot stop for long;
-// answers the child's exit status (the merge's result + 1), or -1 when it
-// had to be killed.
-int dump_misses_in_child(const std::string& path, std::string* messages) {
+// Whom file permissions stop: this process's own user, or as root a user
+// that a child becomes ("nobody", else the first user of the password
+// database that is not root). None as root where the system has no other
+// user.
+struct checking_user {
+  bool become;  // the child takes on uid and gid
+  uid_t uid;
+  gid_t gid;
+};
+
+std::optional<checking_user> user_whom_permissions_stop() {
+  if (geteuid() != 0) return checking_user{false, geteuid(), getegid()};
+  passwd* nobody = getpwnam("nobody");
+  if (nobody && nobody->pw_uid != 0) return checking_user{true, nobody->pw_uid, nobody->pw_gid};
+  std::optional<checking_user> found;
+  setpwent();
+  while (passwd* pw = getpwent()) {
+    if (pw->pw_uid != 0) {
+      found = checking_user{true, pw->pw_uid, pw->pw_gid};
+      break;
+    }
+  }
+  endpwent();
+  return found;
+}
+
+constexpr int child_could_not_become_user = 101;
+
+// Runs the merge in a child process that a hang cannot stop for long, as
+// `as` when given; answers the child's exit status (the merge's result +
+// 1), or -1 when it had to be killed.
+int dump_misses_in_child(const std::string& path, std::string* messages, const checking_user* as = nullptr) {
   scratch_dir out;
   std::string err_file = out.file("stderr.txt");
   pid_t pid = fork();
@@ -208,6 +348,8 @@ int dump_misses_in_child(const std::string& path, std::string* messages) {
     alarm(10);
     FILE* err = std::freopen(err_file.c_str(), "w", stderr);
     if (!err) _exit(100);
+    if (as && as->become && (setgroups(0, nullptr) != 0 || setgid(as->gid) != 0 || setuid(as->uid) != 0))
+      _exit(child_could_not_become_user);
     reset_run_state();
     set_miss_list({0x100});
     int result = exec_dump_misses(path.c_str());
@@ -249,41 +391,40 @@ TEST(MissFile, RefusesTargetsThatAreNotRegularFiles) {
   EXPECT_EQ(dir.entries().size(), have_node ? 3u : 2u);  // no temporary file left
 }
 
-TEST(MissFile, UnreadableOldFileIsLeftAlone) {
+// A miss list with the given permissions, in a fresh directory, both
+// handed to the user who runs the merge: the merge is refused with the
+// message (%s the path), and the list and its directory stay as they were.
+void expect_refused_for(mode_t mode, const char* expected_message, const char* not_checked) {
+  std::optional<checking_user> user = user_whom_permissions_stop();
+  if (!user)
+    GTEST_SKIP() << "run as root on a system without a user other than root, whom file permissions would stop; "
+                 << "not checked: " << not_checked;
   scratch_dir dir;
   std::string path = dir.file("misses.txt");
   write_file(path, "000100\n");
-  chmod(path.c_str(), 0200);
-  if (FILE* f = std::fopen(path.c_str(), "r")) {
-    std::fclose(f);
-    GTEST_SKIP() << "run as root, whom file permissions do not stop from reading; "
-                 << "not checked: that an unreadable old miss list is reported and left alone";
+  if (user->become) {
+    ASSERT_EQ(chown(dir.path.c_str(), user->uid, user->gid), 0);
+    ASSERT_EQ(chown(path.c_str(), user->uid, user->gid), 0);
   }
-  reset_run_state();
-  set_miss_list({0x200});
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(exec_dump_misses(path.c_str()), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "error: cannot read " + path + ": Permission denied; the miss list was not written\n");
+  chmod(path.c_str(), mode);
+  std::string messages;
+  int status = dump_misses_in_child(path, &messages, &*user);
+  ASSERT_NE(status, child_could_not_become_user) << "the child could not become user " << user->uid;
+  EXPECT_EQ(status, 0) << messages;  // returned -1
+  EXPECT_EQ(messages, with_path(expected_message, path));
   chmod(path.c_str(), 0600);
   EXPECT_EQ(read_file(path), "000100\n");
+  EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+TEST(MissFile, UnreadableOldFileIsLeftAlone) {
+  expect_refused_for(0200, "error: cannot read %s: Permission denied; the miss list was not written\n",
+                     "that an unreadable old miss list is reported and left alone");
 }
 
 TEST(MissFile, ReadOnlyFileIsNotReplaced) {
-  scratch_dir dir;
-  std::string path = dir.file("misses.txt");
-  write_file(path, "000100\n");
-  chmod(path.c_str(), 0444);
-  if (access(path.c_str(), W_OK) == 0)
-    GTEST_SKIP() << "run as root, whom file permissions do not stop from writing; "
-                 << "not checked: that a read-only miss list is reported and not replaced";
-  reset_run_state();
-  set_miss_list({0x200});
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(exec_dump_misses(path.c_str()), -1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "error: cannot write " + path + ": Permission denied\n");
-  EXPECT_EQ(read_file(path), "000100\n");
+  expect_refused_for(0444, "error: cannot write %s: Permission denied\n",
+                     "that a read-only miss list is reported and not replaced");
 }
 
 // A rewrite that fails part-way (here: the file-size limit) leaves the old
