@@ -4,17 +4,15 @@
 #include "core/output_paths.h"
 #include <sys/stat.h>
 #include <unistd.h>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 #include "core/rom.h"
+#include "exec/exec_stats.h"
 #include "text/text_escape.h"
 
 namespace {
-
-constexpr int max_link_hops = 40;  // as many as the kernel follows
 
 // An existing file is its device and inode; a file not there yet is its
 // directory's device and inode and its name, which is what opening it for
@@ -34,44 +32,24 @@ bool same_file(const file_identity& a, const file_identity& b) {
          a.ino == b.ino && a.name == b.name;
 }
 
-// Where the link at `at` leads; a relative target is relative to the
-// link's own directory. False when the link cannot be read.
-bool link_target(std::string* at) {
-  char target[PATH_MAX];
-  ssize_t n = readlink(at->c_str(), target, sizeof target);
-  if (n < 0 || (size_t)n == sizeof target) return false;
-  size_t slash = at->rfind('/');
-  bool relative = target[0] != '/' && slash != std::string::npos;
-  *at = (relative ? at->substr(0, slash + 1) : std::string()) + std::string(target, (size_t)n);
-  return true;
-}
-
 file_identity identify(const char* path) {
   file_identity id;
-  std::string at = path;
-  for (int hop = 0; hop < max_link_hops; hop++) {
-    struct stat st;
-    if (stat(at.c_str(), &st) == 0) {
-      id.known = id.exists = true;
-      id.device = S_ISCHR(st.st_mode);
-      id.dev = st.st_dev;
-      id.ino = st.st_ino;
-      return id;
-    }
-    // A link to a file not there yet: writing creates its target.
-    if (lstat(at.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      if (!link_target(&at)) return id;
-      continue;
-    }
-    size_t slash = at.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : at.substr(0, slash + 1);
-    id.name = slash == std::string::npos ? at : at.substr(slash + 1);
-    if (id.name.empty() || stat(dir.c_str(), &st) != 0) return id;
+  int dir = -1;
+  std::string name;
+  if (!exec_follow_links(path, &dir, &name)) return id;
+  struct stat st;
+  if (fstatat(dir, name.c_str(), &st, 0) == 0) {
+    id.known = id.exists = true;
+    id.device = S_ISCHR(st.st_mode);
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+  } else if (!name.empty() && fstat(dir, &st) == 0) {
     id.known = true;
     id.dev = st.st_dev;
     id.ino = st.st_ino;
-    return id;
+    id.name = name;
   }
+  close(dir);
   return id;
 }
 

@@ -219,14 +219,12 @@ bool read_link_at(int dir_fd, const char* name, off_t size_hint, std::string* ta
   }
 }
 
-// The file that path names once the links of its last component are
-// followed, also when the last link's target does not exist yet: the list
-// is written there and the links stay. Each link's directory is opened and
-// its target looked up from there, as the system resolves it, so that the
-// joined spelling of the targets need not fit a path. Answers the opened
-// directory with the name in it, or false with errno set when the links
-// cannot be followed.
-bool follow_links(const char* path, int* dir_fd, std::string* name) {
+}  // namespace
+
+// Each link's directory is opened and its target looked up from there, as
+// the system resolves it, so that the joined spelling of the targets need
+// not fit a path.
+bool exec_follow_links(const char* path, int* dir_fd, std::string* name) {
   std::string at = path;
   int dir = AT_FDCWD;
   for (int hop = 0;; hop++) {
@@ -256,6 +254,8 @@ bool follow_links(const char* path, int* dir_fd, std::string* name) {
     }
   }
 }
+
+namespace {
 
 int fail_out_of_memory(const char* path, address_array& values) {
   std::free(values.data);
@@ -307,7 +307,7 @@ int exec_dump_misses(const char* path) {
   int dir_fd = -1;
   std::string name;
   errno = 0;
-  long lines = follow_links(path, &dir_fd, &name) ? write_replacement(dir_fd, name.c_str(), values) : -1;
+  long lines = exec_follow_links(path, &dir_fd, &name) ? write_replacement(dir_fd, name.c_str(), values) : -1;
   int saved_errno = errno;
   if (dir_fd >= 0) close(dir_fd);
   std::free(values.data);
