@@ -114,7 +114,13 @@ run_result run_program(const std::vector<std::string>& args, const run_limits& l
     };
     while (waitpid(pid, &status, WNOHANG) == 0) {
       if (!signals_sent && signals_due()) {
+        // Stopped while they are sent, so that all of them are pending
+        // when it next runs: a test process preempted between two kills
+        // would otherwise let the first one finish the run alone.
+        bool several = limits.stop_signals.size() > 1;
+        if (several) kill(pid, SIGSTOP);
         for (int s : limits.stop_signals) kill(pid, s);
+        if (several) kill(pid, SIGCONT);
         signals_sent = true;
       }
       if (std::chrono::steady_clock::now() > deadline) {

@@ -41,8 +41,8 @@ struct run_limits {
   uint64_t file_size_bytes = 0;
   const char* extra_env = nullptr;   // one more "NAME=value" word, or null
   std::vector<std::string> unset_env;  // names left out of its environment
-  // Sent one right after the other once its start-up line is out and the
-  // frames are running.
+  // Sent once its start-up line is out and the frames are running, all
+  // pending together when it next runs.
   std::vector<int> stop_signals;
   // Send them instead once it has slept in a blocking call for a while
   // (its start-up waits on a FIFO or a pipe).
