@@ -53,7 +53,10 @@ frame_loop_result runtime_frame_loop(int32_t frame_count, const screenshot_reque
   frame_loop_result result{};
   // 64-bit frame numbers: an endless headless run must not overflow.
   for (int64_t frame = 0; frame_count < 0 || frame < frame_count; frame++) {
-    if ((result.stop_signal = runtime_stop_signal()) != 0) break;
+    if ((result.stop_signal = runtime_stop_signal()) != 0) {
+      runtime_stop_seen();
+      break;
+    }
     input_state input{};
     if (!output_frame(frame == 0 ? nullptr : framebuffer, &input)) {
       result.quit = true;

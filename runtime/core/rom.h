@@ -34,8 +34,10 @@ struct rom_images {
 // least one byte, so an empty file is not a failure) and its size, or null:
 // after "error: cannot open %s" when it cannot be opened (or is no regular
 // file, or its path is too long), after "error: cannot load %s: out of
-// memory" when its buffer cannot be had, silently when it reads short.
-// Never waits for a writer: a FIFO is judged before it is opened.
+// memory" when its buffer cannot be had, after "error: cannot read %s: ..."
+// when it reads short; silently once a stop signal has come, which ends
+// the read within a piece. Never waits for a writer: a FIFO is judged
+// before anything is read.
 uint8_t* rom_load_file(const char* dir, const char* name, size_t* size);
 
 // Swaps the two bytes of every 16-bit word among the first count bytes.

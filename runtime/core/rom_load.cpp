@@ -8,9 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 #include "core/rom.h"
+#include "core/run_signals.h"
 #include "text/text_escape.h"
 
+namespace {
+
+constexpr size_t rom_read_piece_bytes = size_t(16) << 20;
+
+}  // namespace
+
 uint8_t* rom_load_file(const char* dir, const char* name, size_t* size) {
+  if (runtime_stop_signal()) return nullptr;  // the start-up ends as a stop, which says so itself
   char path[ROM_PATH_MAX + 1];
   int length = std::snprintf(path, sizeof path, "%s/%s", dir, name);
   if (length < 0 || (size_t)length > ROM_PATH_MAX) {  // cutting it would name another file
@@ -37,10 +45,20 @@ uint8_t* rom_load_file(const char* dir, const char* name, size_t* size) {
   uint8_t* data = static_cast<uint8_t*>(std::malloc(bytes ? bytes : 1));
   if (!data) std::fprintf(stderr, "error: cannot load %s: out of memory\n", text_escaped(path).c_str());
   errno = 0;
-  if (data && std::fread(data, 1, bytes, f) != bytes) {
+  // In pieces, with a look for a stop between them: a read from a file
+  // never fails with EINTR, and a huge one would hold a stop off for long.
+  size_t done = 0;
+  while (data && done < bytes && !runtime_stop_signal()) {
+    size_t piece = bytes - done < rom_read_piece_bytes ? bytes - done : rom_read_piece_bytes;
+    size_t got = std::fread(data + done, 1, piece, f);
+    done += got;
+    if (got != piece) break;
+  }
+  if (data && done != bytes) {
     // Named, or the start-up would end with no word of which file failed.
-    std::fprintf(stderr, "error: cannot read %s: %s\n", text_escaped(path).c_str(),
-                 std::ferror(f) && errno ? std::strerror(errno) : "the file is shorter than its size");
+    if (!runtime_stop_signal())
+      std::fprintf(stderr, "error: cannot read %s: %s\n", text_escaped(path).c_str(),
+                   std::ferror(f) && errno ? std::strerror(errno) : "the file is shorter than its size");
     std::free(data);
     data = nullptr;
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "core/rom.h"
+#include "core/run_signals.h"
 #include "text/text_escape.h"
 
 namespace {
@@ -35,6 +36,7 @@ int rom_load_all(const char* rom_dir, const char* sys_dir, const char* bios, con
   out->sound = layout->sound_file ? rom_load_file(rom_dir, layout->sound_file, &out->sound_size) : nullptr;
   if (!out->prog || !out->sys || !out->sys_fix || !out->sys_sound || !out->sys_zoom || !out->sprites ||
       !out->fix || !out->sound) {
+    if (runtime_stop_signal()) return -1;  // not missing: the stop says so itself
     std::fprintf(stderr, "error: missing ROM files; see docs/running.md for the expected set\n");
     return -1;
   }

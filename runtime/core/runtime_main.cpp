@@ -43,13 +43,16 @@ int set_up_machine(const game_layout* layout, const entry_point* entries, uint64
   return 0;
 }
 
-// Sets *opened once there is something for output_close to close.
+// ffmpeg comes last: it replaces an existing video file as it starts, so
+// a start-up that fails for a plain reason (no display, a WAV path that
+// cannot be created) leaves that file as it was. *opened is set before
+// anything is opened: output_close closes whatever part was.
 int open_outputs(const game_layout* layout, bool* opened) {
-  if (output_init(layout->title, (int)options.scale, options.fullscreen, options.headless, options.record_path) != 0)
-    return 1;
   *opened = true;
+  if (output_init(layout->title, (int)options.scale, options.fullscreen, options.headless) != 0) return 1;
   if (options.mute) output_set_mute();
   if (options.wav_path && !runtime_stop_signal() && wav_open(options.wav_path) != 0) return 1;
+  if (options.record_path && !runtime_stop_signal() && output_record(options.record_path) != 0) return 1;
   return 0;
 }
 
@@ -58,6 +61,7 @@ int open_outputs(const game_layout* layout, bool* opened) {
 // word. The outputs already open are closed and completed as at the end
 // of a run; no run took place, so there are no statistics and no miss list.
 int stop_start_up(bool outputs_opened) {
+  runtime_stop_seen();
   int signal_number = runtime_stop_signal();
   std::fprintf(stderr, "[vaskorrecomp] %s: stopped during start-up\n", runtime_signal_name(signal_number));
   if (outputs_opened) output_close();
@@ -124,7 +128,11 @@ int runtime_main(int argc, char** argv, const game_layout* layout, const entry_p
   if (!failed && !runtime_stop_signal()) failed = set_up_machine(layout, entries, entry_count, interp_only_flag);
   if (!failed && !runtime_stop_signal()) failed = open_outputs(layout, &outputs_opened);
   if (runtime_stop_signal()) return stop_start_up(outputs_opened);
-  if (failed) return 1;
+  if (failed) {
+    // Nothing is left running: ffmpeg is ended and waited for.
+    if (outputs_opened) output_close();
+    return 1;
+  }
   runtime_signals_enter_run();
   std::fprintf(stderr, "[vaskorrecomp] %s: %zu recompiled entry points%s\n", layout->short_name,
                (size_t)entry_count, interp_only_flag ? ", interpreter only" : "");

@@ -24,14 +24,16 @@ output_state output;
 
 }  // namespace
 
-int output_init(const char* title, int scale, int fullscreen, int headless, const char* record_path) {
+int output_init(const char* title, int scale, int fullscreen, int headless) {
   output.headless = headless;
-  if (record_path && output_pipe_open(record_path) != 0) {
-    std::fprintf(stderr, "error: cannot start ffmpeg for --record\n");
-    return -1;
-  }
   if (headless) return 0;
   return sdl_init(title, scale, fullscreen);
+}
+
+int output_record(const char* path) {
+  if (output_pipe_open(path) == 0) return 0;
+  std::fprintf(stderr, "error: cannot start ffmpeg for --record\n");
+  return -1;
 }
 
 bool output_frame(const uint32_t* frame, input_state* input) {

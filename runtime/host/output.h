@@ -8,9 +8,11 @@
 #include "host/input_state.h"
 #include "sound/sound.h"
 
-// Opens the video pipe when record_path is set, then the window unless
-// headless. 0 or -1 (after an "error: " line).
-int output_init(const char* title, int scale, int fullscreen, int headless, const char* record_path);
+// Opens the window unless headless. 0 or -1 (after an "error: " line).
+int output_init(const char* title, int scale, int fullscreen, int headless);
+// Starts ffmpeg, which replaces the file at path with the video. 0 or -1
+// (after an "error: " line).
+int output_record(const char* path);
 // Hands the previous frame (null for none) to the pipe and the window;
 // false when the user asked to quit.
 bool output_frame(const uint32_t* frame, input_state* input);

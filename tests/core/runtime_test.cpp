@@ -371,16 +371,66 @@ TEST(Runtime, StopSignalsEndAWaitingStartUp) {
   }
 }
 
-// The video pipe is open while the start-up waits for the WAV file's
-// reader; a stop then still ends ffmpeg's input and waits for the video.
-TEST(Runtime, StopSignalDuringStartUpCompletesTheVideo) {
+// In the run, a stop ends an output's wait too: the screenshot that waits
+// for a FIFO's reader is reported as not written, and the run ends at the
+// next frame boundary.
+TEST(Runtime, StopSignalEndsAScreenshotsWait) {
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  std::string fifo = dir.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  run_limits limits;
+  limits.seconds = 10;
+  limits.stop_signals = {SIGINT};
+  limits.stop_while_waiting = true;
+  run_result r = run_program(
+      {program, "--headless", "--frames", "100000", "--rom-path", dir.path, "--screenshot", "3:" + fifo}, limits);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 128 + SIGINT) << r.err;
+  EXPECT_NE(r.err.find("error: cannot write " + fifo), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("[vaskorrecomp] SIGINT: stopped after 4 frames\n"), std::string::npos) << r.err;
+}
+
+// A start-up that fails for a plain reason fails before ffmpeg would start:
+// an existing video file is left as it was, and nothing is left running.
+TEST(Runtime, FailedStartUpLeavesTheVideoAlone) {
   if (on_path("ffmpeg").empty())
     GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps.sh installs it); "
-                 << "not checked: that a stop during start-up completes the video";
+                 << "not checked: that a failed start-up leaves an existing video file alone";
+  temp_dir dir;
+  write_fake_rom_set(dir.path);
+  std::string video = dir.file("v.mp4");
+  struct {
+    const char* fails_at;
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {"the WAV file", {"--headless", "--wav", dir.file("missing/x.wav")}, "error: cannot write " + dir.file("missing/x.wav")},
+      {"the window", {}, "error: SDL_Init: "},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.fails_at);
+    write_text(video, "an earlier video");
+    std::vector<std::string> args = {program, "--frames", "30", "--rom-path", dir.path, "--record", video};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    run_limits limits;
+    limits.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    run_result r = run_program(args, limits);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(read_text_file(video), "an earlier video");
+  }
+}
+
+// A stop while the start-up waits for the WAV file's reader comes before
+// ffmpeg is started (it would replace the video file as it starts): an
+// existing video is left as it was.
+TEST(Runtime, StopSignalDuringStartUpLeavesTheVideoAlone) {
   temp_dir dir;
   write_fake_rom_set(dir.path);
   std::string fifo = dir.file("fifo"), video = dir.file("v.mp4");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  write_text(video, "an earlier video");
   run_limits limits;
   limits.seconds = 10;
   limits.stop_signals = {SIGINT};
@@ -390,7 +440,7 @@ TEST(Runtime, StopSignalDuringStartUpCompletesTheVideo) {
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 128 + SIGINT) << r.err;
   EXPECT_EQ(r.err, "[vaskorrecomp] SIGINT: stopped during start-up\n");
-  EXPECT_GT(read_text_file(video).size(), 0u);  // ffmpeg has finished it
+  EXPECT_EQ(read_text_file(video), "an earlier video");
 }
 
 // Outputs of different kinds that name one file, and an output that names

@@ -47,6 +47,11 @@ std::map<std::string, std::string> probe_video(const std::string& path) {
   return fields;
 }
 
+// The outputs of a headless run that records to path, as the start-up opens them.
+int start_headless_video(const std::string& path) {
+  return output_init("t", 3, 0, 1) != 0 ? -1 : output_record(path.c_str());
+}
+
 bool no_child_left() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
 
 size_t count_of(const std::string& text, const std::string& part) {
@@ -61,7 +66,7 @@ TEST(Record, HeadlessFramesBecomeAnH264Video) {
   std::string path = dir.file("run.mp4");
   // Pure red, green and blue halves: a swapped byte order shows at once.
   const uint32_t colours[][2] = {{0xFFFF0000, 0xFF0000FF}, {0xFF00FF00, 0xFFFF0000}, {0xFF0000FF, 0xFF00FF00}};
-  ASSERT_EQ(output_init("t", 3, 0, 1, path.c_str()), 0);
+  ASSERT_EQ(start_headless_video(path), 0);
   input_state input{};
   EXPECT_TRUE(output_frame(nullptr, &input));  // frame 0 has no picture yet
   for (const auto& pair : colours) {
@@ -111,7 +116,7 @@ TEST(Record, HostilePathIsOneFileName) {
   std::vector<uint32_t> frame = two_colour_frame(0xFF808080, 0xFF202020);
   child_result run = run_in_child([&] {
     if (chdir(dir.path.c_str()) != 0) return 2;
-    if (output_init("t", 3, 0, 1, name.c_str()) != 0) return 3;
+    if (start_headless_video(name) != 0) return 3;
     input_state input{};
     output_frame(frame.data(), &input);
     output_frame(frame.data(), &input);
@@ -130,7 +135,7 @@ TEST(Record, MissingFfmpegEndsStartUp) {
   std::string path = output.file("run.mp4");
   child_result run = run_in_child([&] {
     setenv("PATH", dir.path.c_str(), 1);
-    if (output_init("t", 3, 0, 1, path.c_str()) != -1) return 2;
+    if (start_headless_video(path) != -1) return 2;
     return no_child_left() ? 0 : 3;
   });
   EXPECT_EQ(run.exit_code, 0);
@@ -150,7 +155,7 @@ TEST(Record, FfmpegStartsWithTheUsualSignalActions) {
     std::signal(SIGPIPE, SIG_IGN);  // as the runtime does
     std::signal(SIGXFSZ, SIG_IGN);
     setenv("PATH", dir.path.c_str(), 1);
-    if (output_init("t", 3, 0, 1, dir.file("run.mp4").c_str()) != 0) return 2;
+    if (start_headless_video(dir.file("run.mp4")) != 0) return 2;
     return output_close();
   });
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -174,7 +179,7 @@ TEST_P(RecordFailure, EarlyFfmpegExitIsReportedOnce) {
   std::string path = dir.file("missing/run.mp4");
   std::vector<uint32_t> frame = two_colour_frame(0xFF000000, 0xFFFFFFFF);
   child_result run = run_in_child([&] {
-    if (output_init("t", 3, 0, 1, path.c_str()) != 0) return 2;
+    if (start_headless_video(path) != 0) return 2;
     input_state input{};
     if (frames_after_exit > 0) {
       output_frame(frame.data(), &input);  // ffmpeg opens its output after the first frame
@@ -197,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(FramesAfterExit, RecordFailure, ::testing::Values(0, 1,
 // a scale that cannot make a window stops the start-up.
 TEST(Output, WindowedStartRefusesAScaleOfZero) {
   int result = 0;
-  std::string err = capture_stderr([&] { result = output_init("t", 0, 0, 0, nullptr); });
+  std::string err = capture_stderr([&] { result = output_init("t", 0, 0, 0); });
   EXPECT_EQ(result, -1);
   EXPECT_EQ(err, "error: --scale 0 cannot make a window; give 1 to 32\n");
 }

@@ -33,7 +33,7 @@ std::vector<uint8_t> wav_header(uint32_t data_size) {
 TEST(Wav, TwoFramesWithMuteGiveTheExactFile) {
   temp_dir dir;
   std::string path = dir.file("out.wav");
-  ASSERT_EQ(output_init("t", 3, 0, 1, nullptr), 0);
+  ASSERT_EQ(output_init("t", 3, 0, 1), 0);
   output_set_mute();
   ASSERT_EQ(wav_open(path.c_str()), 0);
   std::fflush(nullptr);
@@ -52,7 +52,7 @@ TEST(Wav, TwoFramesWithMuteGiveTheExactFile) {
 TEST(Wav, SizesAddUpOverSeveralFrames) {
   temp_dir dir;
   std::string path = dir.file("out.wav");
-  ASSERT_EQ(output_init("t", 3, 0, 1, nullptr), 0);
+  ASSERT_EQ(output_init("t", 3, 0, 1), 0);
   ASSERT_EQ(wav_open(path.c_str()), 0);
   std::vector<audio_frame> frames(469);
   for (size_t i = 0; i < frames.size(); i++) frames[i] = {int16_t(i), int16_t(-int(i))};
@@ -85,7 +85,7 @@ TEST(Wav, UnwritablePathIsAnError) {
 // A file whose writes fail (a full disk): one warning naming the file and
 // the reason, and output_close reports the failure to the caller.
 TEST(Wav, FailedWritesAreReportedOnce) {
-  ASSERT_EQ(output_init("t", 3, 0, 1, nullptr), 0);
+  ASSERT_EQ(output_init("t", 3, 0, 1), 0);
   ASSERT_EQ(wav_open("/dev/full"), 0);  // the header waits in the buffer
   std::vector<audio_frame> frames(4096);
   int closed = 0;
@@ -99,7 +99,7 @@ TEST(Wav, FailedWritesAreReportedOnce) {
   // The next run starts clean.
   temp_dir dir;
   std::string path = dir.file("out.wav");
-  ASSERT_EQ(output_init("t", 3, 0, 1, nullptr), 0);
+  ASSERT_EQ(output_init("t", 3, 0, 1), 0);
   ASSERT_EQ(wav_open(path.c_str()), 0);
   output_audio(frames.data(), 2);
   err = capture_stderr([&] { closed = output_close(); });
@@ -136,7 +136,7 @@ TEST(Wav, FailedWriteLeavesAHeaderForTheAudioInTheFile) {
       std::signal(SIGXFSZ, SIG_IGN);  // as the runtime does
       rlimit limit{r.limit, r.limit};
       setrlimit(RLIMIT_FSIZE, &limit);
-      if (output_init("t", 3, 0, 1, nullptr) != 0 || wav_open(path.c_str()) != 0) return 2;
+      if (output_init("t", 3, 0, 1) != 0 || wav_open(path.c_str()) != 0) return 2;
       for (size_t i = 0; i < r.calls; i++) output_audio(frames.data(), frames.size());
       return output_close() == -1 ? 0 : 1;
     });
@@ -161,7 +161,7 @@ TEST(Wav, PipeKeepsTheProvisionalHeader) {
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   std::string path = "/dev/fd/" + std::to_string(ends[1]);
-  ASSERT_EQ(output_init("t", 3, 0, 1, nullptr), 0);
+  ASSERT_EQ(output_init("t", 3, 0, 1), 0);
   ASSERT_EQ(wav_open(path.c_str()), 0);
   close(ends[1]);
   const audio_frame frames[2] = {{1, 2}, {3, 4}};
