@@ -17,6 +17,7 @@
 #include "host/crash_handler.h"
 #include "host/output.h"
 #include "sound/sound.h"
+#include "text/text_escape.h"
 #include "video/video.h"
 
 namespace {
@@ -43,6 +44,9 @@ int set_up_machine(const game_layout* layout, const entry_point* entries, uint64
   return 0;
 }
 
+// An output whose wait a stop signal ended, or null.
+const char* waiting_output = nullptr;
+
 // ffmpeg comes last: it replaces an existing video file as it starts, so
 // a start-up that fails for a plain reason (no display, a WAV path that
 // cannot be created) leaves that file as it was. *opened is set before
@@ -51,7 +55,10 @@ int open_outputs(const game_layout* layout, bool* opened) {
   *opened = true;
   if (output_init(layout->title, (int)options.scale, options.fullscreen, options.headless) != 0) return 1;
   if (options.mute) output_set_mute();
-  if (options.wav_path && !runtime_stop_signal() && wav_open(options.wav_path) != 0) return 1;
+  if (options.wav_path && !runtime_stop_signal() && wav_open(options.wav_path) != 0) {
+    if (runtime_stop_signal()) waiting_output = options.wav_path;  // its wait for a reader was cut short
+    return 1;
+  }
   if (options.record_path && !runtime_stop_signal() && output_record(options.record_path) != 0) return 1;
   return 0;
 }
@@ -64,6 +71,9 @@ int stop_start_up(bool outputs_opened) {
   runtime_stop_seen();
   int signal_number = runtime_stop_signal();
   std::fprintf(stderr, "[vaskorrecomp] %s: stopped during start-up\n", runtime_signal_name(signal_number));
+  if (waiting_output)
+    std::fprintf(stderr, "warning: %s was not written: the stop came while it waited\n",
+                 text_escaped(waiting_output).c_str());
   if (outputs_opened) output_close();
   return 128 + signal_number;
 }

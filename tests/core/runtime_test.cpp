@@ -337,17 +337,18 @@ TEST(Runtime, StopSignalsEndAWaitingStartUp) {
   write_fake_rom_set(dir.path);
   std::string fifo = dir.file("fifo"), misses = dir.file("misses.txt");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string wav_lost = "warning: " + fifo + " was not written: the stop came while it waited\n";
   struct {
     const char* waits_for;
     std::vector<std::string> args;
     bool other_end_held;  // by this test, so the open succeeds and the read waits
     int signal;
-    const char* said;
+    std::string said;
   } cases[] = {
       {"the script's writer", {"--input", fifo}, false, SIGINT, "[vaskorrecomp] SIGINT: stopped during start-up\n"},
       {"the script's data", {"--input", fifo}, true, SIGTERM, "[vaskorrecomp] SIGTERM: stopped during start-up\n"},
-      {"the WAV file's reader", {"--wav", fifo}, false, SIGHUP, "[vaskorrecomp] SIGHUP: stopped during start-up\n"},
-      {"the WAV file's reader", {"--wav", fifo}, false, SIGQUIT, "[vaskorrecomp] SIGQUIT: stopped during start-up\n"},
+      {"the WAV file's reader", {"--wav", fifo}, false, SIGHUP, "[vaskorrecomp] SIGHUP: stopped during start-up\n" + wav_lost},
+      {"the WAV file's reader", {"--wav", fifo}, false, SIGQUIT, "[vaskorrecomp] SIGQUIT: stopped during start-up\n" + wav_lost},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.waits_for);
@@ -439,7 +440,8 @@ TEST(Runtime, StopSignalDuringStartUpLeavesTheVideoAlone) {
       {program, "--headless", "--frames", "30", "--rom-path", dir.path, "--record", video, "--wav", fifo}, limits);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 128 + SIGINT) << r.err;
-  EXPECT_EQ(r.err, "[vaskorrecomp] SIGINT: stopped during start-up\n");
+  EXPECT_EQ(r.err, "[vaskorrecomp] SIGINT: stopped during start-up\nwarning: " + fifo +
+                       " was not written: the stop came while it waited\n");
   EXPECT_EQ(read_text_file(video), "an earlier video");
 }
 
