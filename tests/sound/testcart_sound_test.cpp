@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -143,6 +144,13 @@ TEST(TestCartridgeSound, SoundRomsOfBadSizes) {
             1);
   EXPECT_NE(text_of(read_file(empty.file("err.txt"))).find("error: the cartridge's sound ROM is empty"),
             std::string::npos);
+  // It is judged only after the sample ROMs have loaded: with one of them
+  // missing, that file is all the start-up names.
+  std::remove(empty.file("testcart-pcm2.bin").c_str());
+  EXPECT_EQ(run_program({VSK_TESTCART_PROGRAM, "--rom-path", roms, "--headless", "--frames", "10"},
+                        empty.file("err.txt").c_str()),
+            1);
+  EXPECT_EQ(text_of(read_file(empty.file("err.txt"))), "error: cannot open " + empty.file("testcart-pcm2.bin") + "\n");
   // A short system sound program is filled up with zeros and runs.
   temp_dir short_system;
   std::vector<uint8_t> head = read_file(VSK_BINARY_DIR "/testcart-roms/sys-snd.bin");

@@ -1,6 +1,7 @@
 // ADPCM-A and ADPCM-B: gains, decoder timing, end flags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "opnb_fixture.h"
@@ -242,22 +243,30 @@ TEST(OpnbAdpcmB, RepeatRestartsFromZeroWithoutAFlag) {
 
 // The byte address has 24 bits: past 0xFFFFFF the next fetch is 0x000000,
 // so an end block below the start block is met after the wrap, also when
-// the end is lowered below the address while the sample plays.
+// the end is lowered below the address while the sample plays. An end block
+// 0xFFFF is met at 0xFFFFFF before the wrap is taken, and a ROM past 8 MB
+// shows that the top block is fetched at 0xFFFFxx, not at its 8 MB mirror.
 TEST(OpnbAdpcmB, AddressWrapsAtSixteenMegabytes) {
   struct wrap_case {
     const char* name;
     uint8_t control;
-    uint8_t end_at_start;  // end block high byte at the start; lowered to 0x00 after 100 samples
+    uint8_t end_at_start;  // end block high and low byte at the start
+    uint8_t end_later;     // ... and after 100 samples
+    uint32_t rom_size;     // block 0x0000 and block 0x7FFF hold 0x77, the rest 0
   };
   const wrap_case cases[] = {
-      {"one-shot", 0x80, 0x00},
-      {"repeat", 0x90, 0x00},
-      {"end lowered while playing", 0x80, 0xFF},
+      {"one-shot", 0x80, 0x00, 0x00, 0x100},
+      {"repeat", 0x90, 0x00, 0x00, 0x100},
+      {"end lowered while playing", 0x80, 0xFF, 0x00, 0x100},
+      {"end block 0xFFFF ends at 0xFFFFFF", 0x80, 0xFF, 0xFF, 0x100},
+      {"16 MB ROM: no 8 MB mirror", 0x80, 0x00, 0x00, 0x1000000},
   };
   for (const wrap_case& c : cases) {
     SCOPED_TRACE(c.name);
     opnb_fixture f;
-    f.host.rom.assign(256, 0x77);  // block 0x0000 only; 0xFFFF00-0xFFFFFF reads 0
+    f.host.rom.assign(c.rom_size, 0x00);
+    std::fill_n(f.host.rom.begin(), 0x100, 0x77);
+    if (c.rom_size > 0x800000) std::fill_n(f.host.rom.begin() + 0x7FFF00, 0x100, 0x77);
     start_adpcm_b(f, 0xFFFF, 0x00);
     f.write_a(0x12, 0xFF);  // start block 0xFFFF
     f.write_a(0x13, 0xFF);
@@ -265,12 +274,19 @@ TEST(OpnbAdpcmB, AddressWrapsAtSixteenMegabytes) {
     f.write_a(0x15, c.end_at_start);
     f.write_a(0x10, c.control);
     auto head = opnb_fixture::column(f.run(100), 0);
-    f.write_a(0x14, 0x00);
-    f.write_a(0x15, 0x00);
+    f.write_a(0x14, c.end_later);
+    f.write_a(0x15, c.end_later);
     auto tail = opnb_fixture::column(f.run(1000), 0);
     // The zeros of the top block climb slowly (about 3,800 after its 512
-    // nibbles); block 0's 0x77 bytes then drive the output to the top.
+    // nibbles); 0x77 bytes drive the output to the top within a few dozen.
     EXPECT_LT(head[99], 1000);
+    if (c.end_later == 0xFF) {
+      // The last nibble of 0xFFFFFF ends the sample; nothing of block 0 is read.
+      EXPECT_EQ(tail[450], 0);
+      EXPECT_EQ(f.host.reads[2], 0x100u);
+      EXPECT_EQ(f.chip.read(2), 0x80);
+      continue;
+    }
     EXPECT_GT(tail[450], 10000) << "past 0xFFFFFF the ROM's first block plays";
     if (c.control & 0x10) {
       // The end of block 0 restarts at 0xFFFF00 with a fresh decoder, no flag.
