@@ -192,7 +192,7 @@ int output_pipe_close() {
   close_fd(pipe_state.fd);
   int status = 0;
   if (wait_child(pipe_state.pid, &status) != pipe_state.pid) {
-    pipe_report_failure(std::strerror(errno));
+    pipe_report_failure((std::string("cannot wait for it: ") + std::strerror(errno)).c_str());
   } else {
     std::string reason = pipe_end_reason(status);
     if (!reason.empty()) pipe_report_failure(reason.c_str());
