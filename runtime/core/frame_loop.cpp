@@ -1,6 +1,8 @@
 // The frame loop of runtime_main.
 #include "core/frame_loop.h"
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include "core/input.h"
 #include "core/io.h"
 #include "core/machine.h"
@@ -32,6 +34,14 @@ void run_frame_lines() {
   frame_start_cycle += MACHINE_FRAME_CYCLES;
 }
 
+// Why a screenshot could not be written, from png_write's errno, in the
+// words the other outputs use. Only a stop signal interrupts the wait for
+// a FIFO's reader.
+const char* screenshot_failure_reason(int err) {
+  if (err == EINTR && runtime_stop_signal()) return "the stop came while it waited";
+  return std::strerror(err ? err : EIO);
+}
+
 // Answers the number of screenshots that could not be written.
 int write_screenshots(int64_t frame, const screenshot_request* shots, int shot_count) {
   int failed = 0;
@@ -40,7 +50,9 @@ int write_screenshots(int64_t frame, const screenshot_request* shots, int shot_c
     if (png_write(shots[k].path, framebuffer, VIDEO_WIDTH, VIDEO_HEIGHT) == 0) {
       std::fprintf(stderr, "[vaskorrecomp] frame %ld -> %s\n", (long)frame, text_escaped(shots[k].path).c_str());
     } else {
-      std::fprintf(stderr, "error: cannot write %s\n", text_escaped(shots[k].path).c_str());
+      int err = errno;
+      std::fprintf(stderr, "error: cannot write %s: %s\n", text_escaped(shots[k].path).c_str(),
+                   screenshot_failure_reason(err));
       failed++;
     }
   }

@@ -89,9 +89,43 @@ void add_rom_files(std::vector<named_file>& files, const runtime_options* o, con
   for (const char* name : {o->bios, "sys-fix.bin", "sys-snd.bin", "sys-zoom.bin"}) rom("--bios-path", o->bios_path, name);
 }
 
+// The first frame-number pattern ("%d", "%03d") in a name as ffmpeg reads
+// one, where "%%" (also "%2%") stands for a plain '%'; its length goes to
+// *length. Null when there is none.
+const char* frame_number_pattern(const char* path, size_t* length) {
+  for (const char* p = path; *p; p++) {
+    if (*p != '%') continue;
+    const char* start = p++;
+    while (*p >= '0' && *p <= '9') p++;
+    if (*p == 'd') {
+      *length = static_cast<size_t>(p + 1 - start);
+      return start;
+    }
+    if (*p == '\0') break;
+  }
+  return nullptr;
+}
+
+// ffmpeg fills a frame-number pattern in with each frame's number when the
+// name picks its image muxer (s%d.png: s1.png, s2.png, ...), writing files
+// that no check here has seen, over another output as readily as not. Which
+// extensions do that is ffmpeg's list, so the pattern is refused in every
+// name; a video's name has no need of one.
+int check_record_name(const char* path) {
+  size_t length = 0;
+  const char* pattern = path ? frame_number_pattern(path, &length) : nullptr;
+  if (!pattern) return 0;
+  std::fprintf(stderr,
+               "error: --record %s: ffmpeg would take '%.*s' for a frame number and write other files; name the "
+               "video without it\n",
+               text_escaped(path).c_str(), static_cast<int>(length), pattern);
+  return -1;
+}
+
 }  // namespace
 
 int runtime_check_output_paths(const runtime_options* o, const game_layout* layout) {
+  if (check_record_name(o->record_path) != 0) return -1;
   std::vector<named_file> files;
   if (o->record_path) add(files, "--record", o->record_path, true);
   for (int k = 0; k < o->screenshot_count; k++) add(files, "--screenshot", o->screenshots[k].path, true);

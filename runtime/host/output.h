@@ -28,6 +28,7 @@ int output_close();
 // Closes the pipe and completes the WAV file only, leaving the window
 // alone: for a process that ends while its display is gone.
 int output_close_files();
-// Pixels are 0xFFRRGGBB, rows top to bottom. 0, or -1 with no file left behind.
+// Pixels are 0xFFRRGGBB, rows top to bottom. 0, or -1 with errno saying
+// why and no file left behind.
 int png_write(const char* path, const uint32_t* pixels, int width, int height);
 void png_write_chunk(FILE* file, const char* type, const uint8_t* data, uint32_t length);

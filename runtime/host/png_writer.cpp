@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,8 +95,8 @@ size_t png_fill_zlib(uint8_t* out, const uint8_t* image, size_t size) {
   return static_cast<size_t>(out - start);
 }
 
-// Writes the whole file; false when any write or the close failed.
-bool png_write_file(FILE* file, int width, int height, const uint8_t* zlib, uint32_t zlib_size) {
+// Writes the whole file; 0, or the errno of the write that failed.
+int png_write_file(FILE* file, int width, int height, const uint8_t* zlib, uint32_t zlib_size) {
   static const uint8_t signature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
   std::fwrite(signature, 1, sizeof signature, file);
   uint8_t header[13];
@@ -109,7 +110,14 @@ bool png_write_file(FILE* file, int width, int height, const uint8_t* zlib, uint
   png_write_chunk(file, "IHDR", header, sizeof header);
   png_write_chunk(file, "IDAT", zlib, zlib_size);
   png_write_chunk(file, "IEND", nullptr, 0);
-  return std::fflush(file) == 0 && !std::ferror(file);
+  errno = 0;
+  if (std::fflush(file) == 0 && !std::ferror(file)) return 0;
+  return errno ? errno : EIO;
+}
+
+int png_refuse(int err) {
+  errno = err;
+  return -1;
 }
 
 }  // namespace
@@ -130,26 +138,27 @@ void png_write_chunk(FILE* file, const char* type, const uint8_t* data, uint32_t
 }
 
 int png_write(const char* path, const uint32_t* pixels, int width, int height) {
-  if (width < 1 || height < 1) return -1;
+  if (width < 1 || height < 1) return png_refuse(EINVAL);
   // Sizes past what one PNG chunk can hold are refused before anything is made.
   size_t row = 3 * static_cast<size_t>(width) + 1;
-  if (static_cast<size_t>(height) > png_chunk_max / row) return -1;
+  if (static_cast<size_t>(height) > png_chunk_max / row) return png_refuse(EFBIG);
   size_t size = row * static_cast<size_t>(height);
   size_t zlib_capacity = size + 5 * ((size + png_block_max - 1) / png_block_max) + 6;
-  if (zlib_capacity > png_chunk_max) return -1;
+  if (zlib_capacity > png_chunk_max) return png_refuse(EFBIG);
 
   // Both buffers come first, so a failed allocation leaves no file.
   uint8_t* image = static_cast<uint8_t*>(std::malloc(size));
   uint8_t* zlib = static_cast<uint8_t*>(std::malloc(zlib_capacity));
   FILE* file = image && zlib ? std::fopen(path, "wb") : nullptr;
   if (!file) {
+    int err = image && zlib ? errno : ENOMEM;
     std::free(image);
     std::free(zlib);
-    return -1;
+    return png_refuse(err);
   }
   png_fill_image(image, pixels, static_cast<size_t>(width), static_cast<size_t>(height));
   size_t zlib_size = png_fill_zlib(zlib, image, size);
-  bool ok = png_write_file(file, width, height, zlib, static_cast<uint32_t>(zlib_size));
+  int err = png_write_file(file, width, height, zlib, static_cast<uint32_t>(zlib_size));
   std::free(image);
   std::free(zlib);
 
@@ -157,8 +166,9 @@ int png_write(const char* path, const uint32_t* pixels, int width, int height) {
   // a screenshot; only a regular file is removed, never a device.
   struct stat info;
   bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
-  if (std::fclose(file) != 0) ok = false;
-  if (ok) return 0;
+  errno = 0;
+  if (std::fclose(file) != 0 && err == 0) err = errno ? errno : EIO;
+  if (err == 0) return 0;
   if (regular) std::remove(path);
-  return -1;
+  return png_refuse(err);
 }

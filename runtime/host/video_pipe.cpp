@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -25,10 +26,21 @@ struct video_pipe {
 
 video_pipe pipe_state;
 
-void pipe_report_failure() {
+// The first failure is told, with why; later ones follow from it.
+void pipe_report_failure(const char* reason) {
   if (pipe_state.failed) return;
   pipe_state.failed = true;
-  std::fprintf(stderr, "warning: ffmpeg failed for --record; the video file is missing or incomplete\n");
+  std::fprintf(stderr, "warning: ffmpeg failed for --record: %s; the video file is missing or incomplete\n", reason);
+}
+
+// How ffmpeg ended, from its wait status: "exited with status N" or
+// "killed by SIGNAME"; empty when it ended well.
+std::string pipe_end_reason(int status) {
+  if (WIFEXITED(status))
+    return WEXITSTATUS(status) == 0 ? "" : "exited with status " + std::to_string(WEXITSTATUS(status));
+  if (!WIFSIGNALED(status)) return "ended abnormally";
+  const char* name = sigabbrev_np(WTERMSIG(status));
+  return name ? std::string("killed by SIG") + name : "killed by signal " + std::to_string(WTERMSIG(status));
 }
 
 void close_fd(int fd) {
@@ -171,7 +183,7 @@ void output_pipe_write(const void* data, size_t size) {
   if (err != 0) {
     close_fd(pipe_state.fd);
     pipe_state.fd = -1;
-    pipe_report_failure();
+    pipe_report_failure(std::strerror(err));
   }
 }
 
@@ -179,9 +191,12 @@ int output_pipe_close() {
   if (pipe_state.pid < 0) return 0;
   close_fd(pipe_state.fd);
   int status = 0;
-  if (wait_child(pipe_state.pid, &status) != pipe_state.pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
-    pipe_report_failure();
+  if (wait_child(pipe_state.pid, &status) != pipe_state.pid) {
+    pipe_report_failure((std::string("cannot wait for it: ") + std::strerror(errno)).c_str());
+  } else {
+    std::string reason = pipe_end_reason(status);
+    if (!reason.empty()) pipe_report_failure(reason.c_str());
+  }
   int result = pipe_state.failed ? -1 : 0;
   pipe_state = {};
   return result;

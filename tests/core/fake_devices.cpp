@@ -1,4 +1,5 @@
 #include "fake_devices.h"
+#include <cerrno>
 #include <cstring>
 #include "core/io.h"
 #include "core/machine.h"
@@ -89,5 +90,7 @@ bool output_frame(const uint32_t* frame, input_state* input) {
 void output_audio(const audio_frame*, size_t count) { note("audio", (int64_t)count); }
 int png_write(const char* path, const uint32_t* pixels, int width, int height) {
   note("png", (int64_t)pixels[223 * 320] << 32 | width << 16 | height);
-  return std::strncmp(path, "bad", 3) == 0 ? -1 : 0;
+  if (std::strncmp(path, "bad", 3) != 0) return 0;
+  errno = ENOSPC;
+  return -1;
 }

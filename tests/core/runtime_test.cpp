@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -154,7 +155,9 @@ TEST(Runtime, HeadlessRunOnOurOwnRomSet) {
   EXPECT_EQ(r.exit_code, 1);  // the run goes on, but a requested file is missing
   EXPECT_NE(r.err.find("[vaskorrecomp] tessbl2: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(" recompiled entry points, interpreter only\n"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("error: cannot write " + dir.file("no/such/dir.png") + "\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("error: cannot write " + dir.file("no/such/dir.png") + ": No such file or directory\n"),
+            std::string::npos)
+      << r.err;
   // A shot of a frame the run never reached is a failed output too.
   EXPECT_NE(r.err.find("warning: the run ended before frame 9; " + dir.file("never.png") + " was not written\n"),
             std::string::npos)
@@ -280,6 +283,36 @@ TEST(Runtime, FailedOutputsEndWithANonZeroStatus) {
   EXPECT_NE(r.err.find("warning: ffmpeg failed for --record"), std::string::npos) << r.err;
 }
 
+// A screenshot that cannot be written says why, as the other outputs do,
+// and the run goes on to its end.
+TEST(Runtime, ScreenshotFailureSaysWhy) {
+  temp_dir dir, out;
+  write_fake_rom_set(dir.path);
+  ASSERT_EQ(mkdir(out.file("a-directory").c_str(), 0700), 0);
+  struct {
+    std::string path;
+    uint64_t file_size_bytes;  // ulimit -f, or 0
+    const char* reason;
+  } cases[] = {
+      {out.file("missing/s.png"), 0, "No such file or directory"},
+      {out.file("a-directory"), 0, "Is a directory"},
+      {out.file("big.png"), 100000, "File too large"},  // a screenshot is 215,347 bytes
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    run_limits limits;
+    limits.file_size_bytes = c.file_size_bytes;
+    run_result r = run_program(
+        {program, "--headless", "--frames", "2", "--rom-path", dir.path, "--screenshot", "0:" + c.path}, limits);
+    EXPECT_EQ(r.end_signal, 0) << r.err;
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_EQ(count_lines_with(r.err, c.path), 1u) << r.err;
+    EXPECT_NE(r.err.find("error: cannot write " + c.path + ": " + c.reason + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("[exec] native blocks "), std::string::npos) << "the run went on\n" << r.err;
+  }
+  EXPECT_EQ(out.names(), std::vector<std::string>{"a-directory"});  // nothing half-written is left
+}
+
 uint32_t le32_at(const std::string& bytes, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; i--) v = v << 8 | (uint8_t)bytes[at + i];
@@ -388,7 +421,8 @@ TEST(Runtime, StopSignalEndsAScreenshotsWait) {
       {program, "--headless", "--frames", "100000", "--rom-path", dir.path, "--screenshot", "3:" + fifo}, limits);
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 128 + SIGINT) << r.err;
-  EXPECT_NE(r.err.find("error: cannot write " + fifo), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("error: cannot write " + fifo + ": the stop came while it waited\n"), std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("[vaskorrecomp] SIGINT: stopped after 4 frames\n"), std::string::npos) << r.err;
 }
 
@@ -498,6 +532,50 @@ TEST(Runtime, OutputsThatNameOneFileAreRefused) {
     EXPECT_TRUE(read_text_file(dir.file("tb2-prog.bin")) == rom) << "tb2-prog.bin changed";
     EXPECT_EQ(read_file(dir.file("sys-zoom.bin")).size(), 0x10000u);
   }
+}
+
+// ffmpeg reads a frame-number pattern in the name of an image file (s%d.png)
+// as a file per frame: s1.png, s2.png, ..., over whatever other output has
+// that name. Such a --record name is refused, whatever its extension,
+// before anything is written; "%%" is a plain '%' to ffmpeg.
+TEST(Runtime, RecordNameWithAFrameNumberPatternIsRefused) {
+  temp_dir dir, out;
+  write_fake_rom_set(dir.path);
+  struct {
+    std::string record;
+    std::string pattern;  // as the refusal names it; "" when the name is accepted
+  } cases[] = {
+      {"s%d.png", "%d"},
+      {"s%03d.png", "%03d"},
+      {"v%d.mp4", "%d"},    // not filled in by this muxer, but refused all the same
+      {"d%d/v.png", "%d"},  // the directory is filled in too
+      {"s%%%2d.png", "%2d"},
+      {"100%.mp4", ""},
+      {"v%%d.mp4", ""},
+  };
+  const bool have_ffmpeg = !on_path("ffmpeg").empty();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    if (c.pattern.empty() && !have_ffmpeg) continue;  // accepted, but nothing here can write the video
+    for (const std::string& name : out.names()) std::remove(out.file(name).c_str());
+    std::string record = out.file(c.record);
+    run_result r = run({"--headless", "--frames", "8", "--rom-path", dir.path, "--record", record, "--screenshot",
+                        "5:" + out.file("s1.png")});
+    if (c.pattern.empty()) {
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      std::vector<std::string> written = {c.record, "s1.png"};
+      std::sort(written.begin(), written.end());
+      EXPECT_EQ(out.names(), written);
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "error: --record " + record + ": ffmpeg would take '" + c.pattern +
+                         "' for a frame number and write other files; name the video without it\n");
+    EXPECT_EQ(out.names(), std::vector<std::string>{});
+  }
+  if (!have_ffmpeg)
+    GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps.sh installs it); "
+                 << "not checked: that a name with a plain '%' is recorded";
 }
 
 // An output whose reader has gone fails like any other output: a warning

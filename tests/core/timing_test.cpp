@@ -191,7 +191,7 @@ TEST_F(timing_fixture, Screenshots) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "[vaskorrecomp] frame 0 -> zero.png\n"
             "[vaskorrecomp] frame 1 -> a.png\n"
-            "error: cannot write bad.png\n"
+            "error: cannot write bad.png: No space left on device\n"
             "warning: the run ended before frame 5; never.png was not written\n");
   EXPECT_EQ(r.screenshots_failed, 2);
   std::vector<device_event> pngs = events("png");

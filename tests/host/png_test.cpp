@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -206,11 +207,16 @@ TEST(PngWrite, ScreenshotReadsBackInStandardDecoders) {
   EXPECT_TRUE(std::equal(rgb.begin(), rgb.end(), reinterpret_cast<const uint8_t*>(decoded.data())));
 }
 
+// errno says why, for the caller's message.
 TEST(PngWrite, FailureAnswersMinusOneAndLeavesNoFile) {
   temp_dir dir;
   uint32_t pixel = 0xFFFFFFFF;
+  errno = 0;
   EXPECT_EQ(png_write(dir.path.c_str(), &pixel, 1, 1), -1) << "a directory";
+  EXPECT_EQ(errno, EISDIR);
+  errno = 0;
   EXPECT_EQ(png_write(dir.file("missing/x.png").c_str(), &pixel, 1, 1), -1) << "a missing directory";
+  EXPECT_EQ(errno, ENOENT);
 
   // A file that can be created but not written whole, as on a full disk.
   std::string path = dir.file("cut.png");
@@ -219,9 +225,10 @@ TEST(PngWrite, FailureAnswersMinusOneAndLeavesNoFile) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
-    return png_write(path.c_str(), pixels.data(), 320, 224) == -1 ? 0 : 1;
+    if (png_write(path.c_str(), pixels.data(), 320, 224) != -1) return 1;
+    return errno == EFBIG ? 0 : 2;
   });
-  EXPECT_EQ(cut.exit_code, 0) << "png_write did not answer -1";
+  EXPECT_EQ(cut.exit_code, 0) << "png_write did not answer -1 (1) with errno EFBIG (2)";
   EXPECT_FALSE(file_exists(path));
   EXPECT_TRUE(dir.names().empty());
 }

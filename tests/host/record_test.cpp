@@ -167,6 +167,41 @@ TEST(Record, FfmpegStartsWithTheUsualSignalActions) {
     EXPECT_EQ(ignored >> (signal_number - 1) & 1, 0u) << "signal " << signal_number << " ignored";
 }
 
+// An ffmpeg that fails says why: its exit status, the signal that ended
+// it, or the error of a write to it. Stand-ins named ffmpeg fail each way.
+TEST(Record, FfmpegFailureSaysWhy) {
+  struct {
+    const char* script;  // the stand-in's body
+    int frames;          // handed to it before the close
+    const char* reason;
+  } cases[] = {
+      {"exit 3", 0, "exited with status 3"},
+      {"kill -KILL $$", 0, "killed by SIGKILL"},
+      {"kill -TERM $$", 0, "killed by SIGTERM"},
+      // Gone before it reads: a frame is larger than the pipe holds, so its
+      // write waits and then fails.
+      {"exit 0", 1, "Broken pipe"},
+  };
+  std::vector<uint32_t> frame = two_colour_frame(0xFF000000, 0xFFFFFFFF);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    temp_dir dir;
+    write_text(dir.file("ffmpeg"), std::string("#!/bin/sh\n") + c.script + "\n");
+    chmod(dir.file("ffmpeg").c_str(), 0755);
+    child_result run = run_in_child([&] {
+      setenv("PATH", dir.path.c_str(), 1);
+      if (output_init("t", 3, 0, 1, dir.file("run.mp4").c_str()) != 0) return 2;
+      input_state input{};
+      for (int i = 0; i < c.frames; i++) output_frame(frame.data(), &input);
+      return output_close() == -1 ? 0 : 3;
+    });
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, std::string("warning: ffmpeg failed for --record: ") + c.reason +
+                           "; the video file is missing or incomplete\n");
+  }
+}
+
 // ffmpeg that cannot write its file stops reading its input. Frames after
 // that must not end the run through SIGPIPE, and the failure is told once,
 // whether a write or the exit status shows it first.
@@ -192,7 +227,9 @@ TEST_P(RecordFailure, EarlyFfmpegExitIsReportedOnce) {
   });
   EXPECT_EQ(run.signal, 0) << "killed by signal " << run.signal;
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(count_of(run.err, "warning: ffmpeg failed for --record; the video file is missing or incomplete\n"), 1u) << run.err;
+  // The reason depends on which shows it first: the exit status or a write.
+  EXPECT_EQ(count_of(run.err, "warning: ffmpeg failed for --record: "), 1u) << run.err;
+  EXPECT_EQ(count_of(run.err, "; the video file is missing or incomplete\n"), 1u) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(FramesAfterExit, RecordFailure, ::testing::Values(0, 1, 5),
