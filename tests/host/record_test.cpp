@@ -190,7 +190,7 @@ TEST(Record, FfmpegFailureSaysWhy) {
     chmod(dir.file("ffmpeg").c_str(), 0755);
     child_result run = run_in_child([&] {
       setenv("PATH", dir.path.c_str(), 1);
-      if (output_init("t", 3, 0, 1, dir.file("run.mp4").c_str()) != 0) return 2;
+      if (start_headless_video(dir.file("run.mp4")) != 0) return 2;
       input_state input{};
       for (int i = 0; i < c.frames; i++) output_frame(frame.data(), &input);
       return output_close() == -1 ? 0 : 3;
