@@ -30,6 +30,10 @@ bool read_link_at(int dir_fd, const char* name, off_t size_hint, std::string* ta
 }  // namespace
 
 bool path_follow_links(const char* path, int* dir_fd, std::string* name) {
+  if (!*path) {
+    errno = ENOENT;  // as the system names no file by an empty path
+    return false;
+  }
   std::string at = path;
   int dir = AT_FDCWD;
   for (int hop = 0;; hop++) {
