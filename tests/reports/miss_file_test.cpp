@@ -122,21 +122,6 @@ TEST(MissFile, FullListMergesEveryEntry) {
   EXPECT_EQ(text.substr(text.size() - 7), "020000\n");
 }
 
-TEST(MissFile, PermissionsOfTheOldFileAreKept) {
-  scratch_dir dir;
-  std::string path = dir.file("misses.txt");
-  write_file(path, "000100\n");
-  chmod(path.c_str(), 0640);
-  reset_run_state();
-  set_miss_list({0x200});
-  testing::internal::CaptureStderr();
-  ASSERT_EQ(exec_dump_misses(path.c_str()), 0);
-  testing::internal::GetCapturedStderr();
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-}
-
 // The list goes to the file at the end of the links, whether or not it
 // exists yet; the links stay links.
 TEST(MissFile, WritesThroughSymbolicLinks) {
@@ -448,113 +433,116 @@ void expect_other_unchanged(other_kind kind, const std::string& path) {
   }
 }
 
-struct other_case {
-  const char* name;
-  other_kind kind;
+// The list a.txt with a link to it, link.txt, and another file, "other".
+struct linked_list {
+  std::string list, link, other;
 };
-const other_case other_cases[] = {
-    {"another list", other_kind::list}, {"a FIFO", other_kind::fifo}, {"a device node", other_kind::device}};
+
+// Runs `check` in a fresh directory with a linked list and each kind of
+// other file: another list, a FIFO and (as root) a device node.
+void for_each_other_kind(const char* not_checked,
+                         const std::function<void(const scratch_dir&, other_kind, const linked_list&)>& check) {
+  const std::pair<const char*, other_kind> kinds[] = {
+      {"another list", other_kind::list}, {"a FIFO", other_kind::fifo}, {"a device node", other_kind::device}};
+  for (const auto& [name, kind] : kinds) {
+    SCOPED_TRACE(name);
+    scratch_dir dir;
+    linked_list files{dir.file("a.txt"), dir.file("link.txt"), dir.file("other")};
+    if (!make_other(kind, files.other)) {
+      std::printf("skipped: cannot make %s here (it takes root); not checked: %s\n", name, not_checked);
+      continue;
+    }
+    write_file(files.list, "000100\n");
+    ASSERT_EQ(symlink(files.list.c_str(), files.link.c_str()), 0);
+    check(dir, kind, files);
+  }
+}
+
+// Merges 0x200 into the list through its link, with `change` done once the
+// links are followed; answers the merge's result and its messages.
+int merge_changed_meanwhile(const linked_list& files, const std::function<void()>& change, std::string* messages) {
+  reset_run_state();
+  set_miss_list({0x200});
+  testing::internal::CaptureStderr();
+  int result;
+  {
+    paused_merge pause([&](exec_miss_step step, int, const char*) {
+      if (step == exec_miss_step::opening) change();
+    });
+    result = exec_dump_misses(files.link.c_str());
+  }
+  *messages = testing::internal::GetCapturedStderr();
+  return result;
+}
 
 // The links are resolved once: a link swapped to another file between the
 // resolution and the reading changes nothing of where the list goes, so
 // the list read is the list replaced, and the other file is left alone.
 TEST(MissFile, ALinkSwappedMeanwhileChangesNothing) {
-  for (const other_case& c : other_cases) {
-    SCOPED_TRACE(c.name);
-    scratch_dir dir;
-    std::string list = dir.file("a.txt"), other = dir.file("other"), link = dir.file("link.txt");
-    if (!make_other(c.kind, other)) {
-      std::printf("skipped: cannot make a device node here (it takes root); not checked: a link swapped to one\n");
-      continue;
-    }
-    write_file(list, "000100\n");
-    ASSERT_EQ(symlink(list.c_str(), link.c_str()), 0);
-    reset_run_state();
-    set_miss_list({0x200});
-    testing::internal::CaptureStderr();
-    int result;
-    {
-      paused_merge pause([&](exec_miss_step step, int, const char*) {
-        if (step == exec_miss_step::opening) swap_link(link, other);
-      });
-      result = exec_dump_misses(link.c_str());
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[exec] 1 new entry points; " + link + " now lists 2\n");
+  for_each_other_kind("a link swapped to one", [](const scratch_dir& dir, other_kind kind, const linked_list& files) {
+    std::string messages;
+    int result = merge_changed_meanwhile(files, [&] { swap_link(files.link, files.other); }, &messages);
+    EXPECT_EQ(messages, "[exec] 1 new entry points; " + files.link + " now lists 2\n");
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(read_file(list), "000100\n000200\n");
-    expect_other_unchanged(c.kind, other);
+    EXPECT_EQ(read_file(files.list), "000100\n000200\n");
+    expect_other_unchanged(kind, files.other);
     EXPECT_EQ(dir.entries().size(), 3u);  // no temporary file left
-  }
+  });
 }
 
 // The name the path resolves to is judged again as it is opened: what has
 // taken its place meanwhile (a FIFO, a device node, a link to another
 // list) is refused and left as it is, and nothing is written.
 TEST(MissFile, ANameThatIsNoRegularFileWhenOpenedIsRefused) {
-  for (const other_case& c : other_cases) {
-    SCOPED_TRACE(c.name);
-    scratch_dir dir;
-    std::string list = dir.file("a.txt"), other = dir.file("other"), link = dir.file("link.txt");
-    if (!make_other(c.kind, other)) {
-      std::printf("skipped: cannot make a device node here (it takes root); not checked: one put in a list's place\n");
-      continue;
-    }
-    write_file(list, "000100\n");
-    ASSERT_EQ(symlink(list.c_str(), link.c_str()), 0);
+  for_each_other_kind("one put in a list's place", [](const scratch_dir& dir, other_kind kind, const linked_list& files) {
     // A list is put there as a link to it; a FIFO or a node itself.
-    std::string replacement = c.kind == other_kind::list ? dir.file("other-link") : other;
-    if (c.kind == other_kind::list) {
-      ASSERT_EQ(symlink(other.c_str(), replacement.c_str()), 0);
+    bool as_link = kind == other_kind::list;
+    std::string replacement = as_link ? dir.file("other-link") : files.other;
+    if (as_link) {
+      ASSERT_EQ(symlink(files.other.c_str(), replacement.c_str()), 0);
     }
-    reset_run_state();
-    set_miss_list({0x200});
-    testing::internal::CaptureStderr();
-    int result;
-    {
-      paused_merge pause([&](exec_miss_step step, int, const char*) {
-        if (step == exec_miss_step::opening) {
-          ASSERT_EQ(rename(replacement.c_str(), list.c_str()), 0);
-        }
-      });
-      result = exec_dump_misses(link.c_str());
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "error: " + link + " is not a regular file; the miss list was not written\n");
+    std::string messages;
+    int result = merge_changed_meanwhile(
+        files, [&] { ASSERT_EQ(rename(replacement.c_str(), files.list.c_str()), 0); }, &messages);
+    EXPECT_EQ(messages, "error: " + files.link + " is not a regular file; the miss list was not written\n");
     EXPECT_EQ(result, -1);
     struct stat st;
-    ASSERT_EQ(lstat(list.c_str(), &st), 0);
-    EXPECT_EQ(S_ISLNK(st.st_mode), c.kind == other_kind::list);
-    expect_other_unchanged(c.kind, c.kind == other_kind::list ? other : list);
-    EXPECT_EQ(dir.entries().size(), c.kind == other_kind::list ? 3u : 2u);  // no temporary file left
-  }
+    ASSERT_EQ(lstat(files.list.c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), as_link);
+    expect_other_unchanged(kind, as_link ? files.other : files.list);
+    EXPECT_EQ(dir.entries().size(), as_link ? 3u : 2u);  // no temporary file left
+  });
 }
 
-// As root the new list belongs to root: it keeps the old one's permission
-// bits, but a set-user-ID or set-group-ID bit only where its owner or group
-// is the old one's, or the list would lend root's rights.
-TEST(MissFile, SetIdBitsAreNotLentToTheNewOwner) {
+// The new list keeps the old one's permission bits. It belongs to whoever
+// runs the program, root as root: a set-user-ID or set-group-ID bit stays
+// only where its owner or group is the old one's, or a list of another
+// user would lend root's rights.
+TEST(MissFile, PermissionsOfTheOldFileAreKept) {
   std::optional<checking_user> other = user_whom_permissions_stop();
-  if (geteuid() != 0 || !other)
-    GTEST_SKIP() << "takes root and a user other than root; not checked: that a list of another user "
-                 << "replaced as root loses its set-ID bits";
   struct {
     const char* name;
-    bool other_owner, other_group;
+    bool other_owner, other_group;  // the old list's, which takes root to make
     mode_t old_mode, new_mode;
   } cases[] = {
+      {"one's own list", false, false, 0640, 0640},
+      {"one's own set-ID list", false, false, 06755, 06755},
       {"another user's set-user-ID list", true, true, 04777, 0777},
       {"another user's set-group-ID list", true, true, 02775, 0775},
       {"another user's list with both", true, true, 06755, 0755},
       {"another user's list, root's group", true, false, 06770, 0770},
       {"root's list of another group", false, true, 06750, 04750},
-      {"root's own list", false, false, 06755, 06755},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if ((c.other_owner || c.other_group) && (geteuid() != 0 || !other)) {
+      std::printf("skipped: takes root and a user other than root; not checked: %s\n", c.name);
+      continue;
+    }
     scratch_dir dir;
     std::string path = dir.file("misses.txt");
     write_file(path, "000100\n");
-    ASSERT_EQ(chown(path.c_str(), c.other_owner ? other->uid : 0, c.other_group ? other->gid : getegid()), 0);
+    ASSERT_EQ(chown(path.c_str(), c.other_owner ? other->uid : geteuid(), c.other_group ? other->gid : getegid()), 0);
     ASSERT_EQ(chmod(path.c_str(), c.old_mode), 0);
     reset_run_state();
     set_miss_list({0x200});
@@ -563,7 +551,7 @@ TEST(MissFile, SetIdBitsAreNotLentToTheNewOwner) {
     testing::internal::GetCapturedStderr();
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_uid, geteuid());
     EXPECT_EQ(st.st_mode & 07777, c.new_mode) << std::oct << (st.st_mode & 07777);
     EXPECT_EQ(read_file(path), "000100\n000200\n");
   }
