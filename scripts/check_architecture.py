@@ -99,7 +99,7 @@ def check(root):
 # Layers from the top, as the page draws them; an include of a folder on a
 # higher layer runs up.
 RANK = {"recompiler": 0, "generated": 0, "core": 1, "exec": 2, "cpu68k": 3, "dasm68k": 3,
-        "video": 4, "sound": 4, "host": 4, "opnb": 5, "text": 6}
+        "video": 4, "sound": 4, "host": 4, "opnb": 5, "text": 6, "path": 6}
 
 
 def folder_of(parts):

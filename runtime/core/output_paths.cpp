@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "core/rom.h"
-#include "exec/exec_stats.h"
+#include "path/path_links.h"
 #include "text/text_escape.h"
 
 namespace {
@@ -36,7 +36,7 @@ file_identity identify(const char* path) {
   file_identity id;
   int dir = -1;
   std::string name;
-  if (!exec_follow_links(path, &dir, &name)) return id;
+  if (!path_follow_links(path, &dir, &name)) return id;
   struct stat st;
   if (fstatat(dir, name.c_str(), &st, 0) == 0) {
     id.known = id.exists = true;

@@ -3,30 +3,30 @@
 //
 // The old file is the recompiler's accumulated input, so it must never be
 // lost: a file that exists but cannot be read is left alone, and the new
-// contents go to a temporary file in the same directory that replaces the
-// old one only once it is complete. Only a regular file is ever read or
-// replaced: a device node or a FIFO in its place is left as it is, and an
-// endless device such as /dev/zero is never read.
+// contents replace it only once they are complete (exec_miss_replace.cpp).
+// The path's links are resolved once, and the old file is read and
+// replaced through that one directory and name, so that what is replaced
+// is what was read, whatever a link says meanwhile. Only a regular file is
+// ever read or replaced: a device node or a FIFO in its place is left as it
+// is, and an endless device such as /dev/zero is never read.
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
+#include "exec/exec_miss_file_internal.h"
 #include "exec/exec_stats.h"
+#include "path/path_links.h"
 #include "text/text_escape.h"
 
 namespace {
 
 constexpr size_t line_buffer_size = 64;
 constexpr size_t merge_headroom = 4096;
-constexpr char temp_name[] = ".misses-XXXXXX";
 constexpr unsigned long address_limit = 0xFFFFFF;  // 68000 addresses have 24 bits
-constexpr int max_link_hops = 40;                  // as many as the kernel follows
 
 struct address_array {
   uint32_t* data;
@@ -90,14 +90,10 @@ bool read_line(FILE* f, char* line) {
   return true;
 }
 
-// Appends the address of every line of an existing file; a line longer
-// than the buffer is still one line (read_line). Lines without an address
-// are counted in `dropped`, blank lines excepted.
-read_result read_old_file(const char* path, address_array& values, size_t* dropped) {
-  // Opened without blocking, so that a FIFO put in its place since the
-  // caller looked cannot stop the shutdown.
-  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? read_result::ok : read_result::unreadable;
+// Appends the address of every line of the open file, which it closes; a
+// line longer than the buffer is still one line (read_line). Lines without
+// an address are counted in `dropped`, blank lines excepted.
+read_result read_list(int fd, address_array& values, size_t* dropped) {
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
@@ -130,132 +126,9 @@ read_result read_old_file(const char* path, address_array& values, size_t* dropp
   return result;
 }
 
-// Creates a new file named like temp_name in the directory, as mkstemp
-// does in a path: the directory may lie deeper than any path can spell.
-// Answers the open file with its name, or -1 with errno set.
-int create_temp_file(int dir_fd, std::string* name) {
-  static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::string candidate = temp_name;
-  size_t first = candidate.size() - 6;
-  for (unsigned attempt = 0; attempt < 100; attempt++) {
-    uint64_t bits;
-    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != (ssize_t)sizeof bits) {
-      timespec now{};
-      clock_gettime(CLOCK_REALTIME, &now);
-      bits = ((uint64_t)now.tv_nsec * 0x9E3779B97F4A7C15ull) ^ ((uint64_t)getpid() << 32) ^ attempt;
-    }
-    for (size_t i = first; i < candidate.size(); i++, bits /= sizeof letters - 1)
-      candidate[i] = letters[bits % (sizeof letters - 1)];
-    int fd = openat(dir_fd, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) {
-      *name = candidate;
-      return fd;
-    }
-  }
-  errno = EEXIST;
-  return -1;
+void pause_at_opening(int dir_fd, const char* name) {
+  if (exec_miss_file_pause) exec_miss_file_pause(exec_miss_step::opening, dir_fd, name);
 }
-
-// Writes the sorted values without repeats to a new file in the directory
-// and renames it over `name`. Returns the number of lines, or -1 with
-// errno set.
-long write_replacement(int dir_fd, const char* name, const address_array& values) {
-  // A file the user may not write stays as it is, as it would when
-  // written in place.
-  if (faccessat(dir_fd, name, F_OK, 0) == 0 && faccessat(dir_fd, name, W_OK, 0) != 0) return -1;
-  std::string temp;
-  int fd = create_temp_file(dir_fd, &temp);
-  if (fd < 0) return -1;
-  // Keep the old file's permissions; a new file gets the usual ones.
-  struct stat old_stat;
-  mode_t mode;
-  if (fstatat(dir_fd, name, &old_stat, 0) == 0) {
-    mode = old_stat.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-  FILE* f = fdopen(fd, "w");
-  if (!f) {
-    int saved_errno = errno;
-    close(fd);
-    unlinkat(dir_fd, temp.c_str(), 0);
-    errno = saved_errno;
-    return -1;
-  }
-  long lines = 0;
-  int error = 0;
-  for (size_t i = 0; i < values.count; i++) {
-    if (i > 0 && values.data[i] == values.data[i - 1]) continue;
-    if (std::fprintf(f, "%06X\n", values.data[i]) < 0) {
-      error = errno;
-      break;
-    }
-    lines++;
-  }
-  if (!error && (std::fflush(f) != 0 || fsync(fileno(f)) != 0)) error = errno;
-  if (std::fclose(f) != 0 && !error) error = errno;
-  if (!error && renameat(dir_fd, temp.c_str(), dir_fd, name) != 0) error = errno;
-  if (error) unlinkat(dir_fd, temp.c_str(), 0);
-  errno = error;
-  return error ? -1 : lines;
-}
-
-// The target of the link `name` in the directory, however long.
-bool read_link_at(int dir_fd, const char* name, off_t size_hint, std::string* target) {
-  size_t size = size_hint > 0 ? (size_t)size_hint + 1 : 256;
-  for (;;) {
-    std::string buffer(size, '\0');
-    ssize_t n = readlinkat(dir_fd, name, buffer.data(), size);
-    if (n < 0) return false;
-    if ((size_t)n < size) {
-      buffer.resize((size_t)n);
-      *target = buffer;
-      return true;
-    }
-    size *= 2;
-  }
-}
-
-}  // namespace
-
-// Each link's directory is opened and its target looked up from there, as
-// the system resolves it, so that the joined spelling of the targets need
-// not fit a path.
-bool exec_follow_links(const char* path, int* dir_fd, std::string* name) {
-  std::string at = path;
-  int dir = AT_FDCWD;
-  for (int hop = 0;; hop++) {
-    size_t slash = at.rfind('/');
-    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash);
-    int parent_fd = openat(dir, parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    int saved_errno = errno;
-    if (dir != AT_FDCWD) close(dir);
-    if (parent_fd < 0) {
-      errno = saved_errno;
-      return false;
-    }
-    dir = parent_fd;
-    std::string leaf = slash == std::string::npos ? at : at.substr(slash + 1);
-    struct stat st;
-    if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
-      *dir_fd = dir;
-      *name = leaf;
-      return true;
-    }
-    // The system follows as many links in one path and refuses one more.
-    if (hop == max_link_hops || !read_link_at(dir, leaf.c_str(), st.st_size, &at)) {
-      saved_errno = hop == max_link_hops ? ELOOP : errno;
-      close(dir);
-      errno = saved_errno;
-      return false;
-    }
-  }
-}
-
-namespace {
 
 int fail_out_of_memory(const char* path, address_array& values) {
   std::free(values.data);
@@ -268,33 +141,73 @@ int fail_not_regular(const char* path) {
   return -1;
 }
 
-}  // namespace
+int fail_unreadable(const char* path, int error) {
+  std::fprintf(stderr, "error: cannot read %s: %s; the miss list was not written\n", text_escaped(path).c_str(),
+               std::strerror(error));
+  return -1;
+}
 
-int exec_dump_misses(const char* path) {
+int fail_unwritable(const char* path, const char* reason) {
+  std::fprintf(stderr, "error: cannot write %s: %s\n", text_escaped(path).c_str(), reason);
+  return -1;
+}
+
+// The file a user may not write stays as it is, as it would when written
+// in place. Asked of the open file, else (a kernel that cannot) of its name.
+bool may_write(int fd, int dir_fd, const char* name) {
+  if (faccessat(fd, "", W_OK, AT_EMPTY_PATH) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  return faccessat(dir_fd, name, W_OK, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The merge on the file `name` in the directory, which the path resolves
+// to: read and replaced there, never through the path again.
+int merge_at(const char* path, int dir_fd, const char* name) {
+  // Judged before it is opened, so that no device is opened for nothing;
+  // the opened file is judged again below. An empty name is the directory
+  // a path that ends in '/' names.
   struct stat st;
-  if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fprintf(stderr, "error: cannot write %s: %s\n", text_escaped(path).c_str(), std::strerror(EISDIR));
-    return -1;
+  bool found = *name && fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!*name || (found && S_ISDIR(st.st_mode))) return fail_unwritable(path, std::strerror(EISDIR));
+  if (found && !S_ISREG(st.st_mode)) return fail_not_regular(path);
+
+  pause_at_opening(dir_fd, name);
+  // Opened without blocking, so that a FIFO put in its place meanwhile
+  // cannot stop the shutdown, and without following a link put there.
+  int fd = openat(dir_fd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 && errno == ELOOP) return fail_not_regular(path);
+  if (fd < 0 && errno != ENOENT) return fail_unreadable(path, errno);
+  found = fd >= 0;
+  if (found && fstat(fd, &st) != 0) {
+    int error = errno;
+    close(fd);
+    return fail_unreadable(path, error);
   }
-  if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) return fail_not_regular(path);
+  if (found && !S_ISREG(st.st_mode)) {
+    close(fd);
+    return S_ISDIR(st.st_mode) ? fail_unwritable(path, std::strerror(EISDIR)) : fail_not_regular(path);
+  }
+  if (found && !may_write(fd, dir_fd, name)) {
+    int error = errno;
+    close(fd);
+    return fail_unwritable(path, std::strerror(error));
+  }
+
   address_array values{nullptr, 0, 0};
   values.data = static_cast<uint32_t*>(std::malloc((miss_count + merge_headroom) * sizeof(uint32_t)));
-  if (!values.data) return fail_out_of_memory(path, values);
+  if (!values.data) {
+    if (found) close(fd);
+    return fail_out_of_memory(path, values);
+  }
   values.capacity = miss_count + merge_headroom;
-
   size_t dropped = 0;
   errno = 0;
-  read_result read = read_old_file(path, values, &dropped);
+  read_result read = found ? read_list(fd, values, &dropped) : read_result::ok;
   if (read == read_result::out_of_memory) return fail_out_of_memory(path, values);
-  if (read == read_result::not_regular) {
+  if (read != read_result::ok) {
+    int error = errno;
     std::free(values.data);
-    return fail_not_regular(path);
-  }
-  if (read == read_result::unreadable) {
-    std::fprintf(stderr, "error: cannot read %s: %s; the miss list was not written\n", text_escaped(path).c_str(),
-                 std::strerror(errno));
-    std::free(values.data);
-    return -1;
+    return fail_unreadable(path, error);
   }
   if (dropped)
     std::fprintf(stderr, "warning: %s: %zu line(s) without an address dropped\n", text_escaped(path).c_str(),
@@ -303,33 +216,42 @@ int exec_dump_misses(const char* path) {
     if (!append(values, miss_list[i])) return fail_out_of_memory(path, values);
   std::qsort(values.data, values.count, sizeof(uint32_t), exec_compare_u32);
 
-  // Replace the file the path names, also through a symbolic link.
-  int dir_fd = -1;
-  std::string name;
-  errno = 0;
-  long lines = exec_follow_links(path, &dir_fd, &name) ? write_replacement(dir_fd, name.c_str(), values) : -1;
-  int saved_errno = errno;
-  if (dir_fd >= 0) close(dir_fd);
+  const char* reason = nullptr;
+  long lines = exec_replace_miss_file(dir_fd, name, found ? &st : nullptr, values.data, values.count, &reason);
   std::free(values.data);
-  if (lines < 0) {
-    std::fprintf(stderr, "error: cannot write %s: %s\n", text_escaped(path).c_str(),
-                 std::strerror(saved_errno ? saved_errno : EIO));
-    return -1;
-  }
+  if (lines < 0) return fail_unwritable(path, reason);
   std::fprintf(stderr, "[exec] %zu new entry points; %s now lists %zu\n", (size_t)miss_count,
                text_escaped(path).c_str(), (size_t)lines);
   return 0;
 }
 
+}  // namespace
+
+int exec_dump_misses(const char* path) {
+  // The links are resolved once. A path that cannot be resolved fails as
+  // opening it would: a missing directory is where no list can be
+  // written, anything else (a link too many, a file for a directory, a
+  // directory the user may not search) hides an old list that cannot be
+  // read.
+  int dir_fd = -1;
+  std::string name;
+  if (!path_follow_links(path, &dir_fd, &name))
+    return errno == ENOENT ? fail_unwritable(path, std::strerror(ENOENT)) : fail_unreadable(path, errno);
+  int result = merge_at(path, dir_fd, name.c_str());
+  close(dir_fd);
+  return result;
+}
+
 int exec_read_miss_file(const char* path, uint32_t** values, size_t* count, size_t* dropped) {
   address_array a{nullptr, 0, 0};
   *dropped = 0;
+  *values = nullptr;
+  *count = 0;
   errno = 0;
-  read_result r = read_old_file(path, a, dropped);
-  if (r != read_result::ok) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? 0 : -1;
+  if (read_list(fd, a, dropped) != read_result::ok) {
     std::free(a.data);
-    *values = nullptr;
-    *count = 0;
     return -1;
   }
   *values = a.data;

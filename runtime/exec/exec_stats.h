@@ -3,7 +3,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 constexpr size_t EXEC_MISS_LIST_SIZE = 65536;
 constexpr size_t EXEC_PROFILE_SLOTS = 4096;
@@ -33,10 +32,4 @@ int exec_dump_misses(const char* path);
 // each line; lines without one counted in dropped). A missing file is empty.
 // 0 with a malloc'ed array (the caller frees it), or -1 with errno set.
 int exec_read_miss_file(const char* path, uint32_t** values, size_t* count, size_t* dropped);
-// The file that path names once the links of its last component are
-// followed (as many as the system follows), also when the last link's
-// target does not exist yet, which is what opening it for writing creates:
-// true with the opened directory (the caller closes it) and the name in it,
-// or false with errno set.
-bool exec_follow_links(const char* path, int* dir_fd, std::string* name);
 int exec_compare_u32(const void* a, const void* b);

@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
+#include "core/run_signals.h"
+#include "exec/exec_miss_file_internal.h"
 #include "exec/exec_stats.h"
 #include "reports_fixture.h"
 
@@ -117,21 +120,6 @@ TEST(MissFile, FullListMergesEveryEntry) {
   EXPECT_EQ(text.size(), 7u * (EXEC_MISS_LIST_SIZE + 1));
   EXPECT_EQ(text.substr(0, 14), "000000\n000002\n");
   EXPECT_EQ(text.substr(text.size() - 7), "020000\n");
-}
-
-TEST(MissFile, PermissionsOfTheOldFileAreKept) {
-  scratch_dir dir;
-  std::string path = dir.file("misses.txt");
-  write_file(path, "000100\n");
-  chmod(path.c_str(), 0640);
-  reset_run_state();
-  set_miss_list({0x200});
-  testing::internal::CaptureStderr();
-  ASSERT_EQ(exec_dump_misses(path.c_str()), 0);
-  testing::internal::GetCapturedStderr();
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 // The list goes to the file at the end of the links, whether or not it
@@ -291,6 +279,8 @@ TEST(MissFile, UnwritablePathsReportAndChangeNothing) {
   };
   const std::vector<bad_path> cases = {
       {dir.file("sub"), "error: cannot write %s: Is a directory\n"},
+      {dir.file("sub") + "/", "error: cannot write %s: Is a directory\n"},
+      {"", "error: cannot write %s: No such file or directory\n"},
       {dir.file("missing/misses.txt"), "error: cannot write %s: No such file or directory\n"},
       // A path through a plain file: its old contents cannot be read.
       {file + "/misses.txt",
@@ -391,6 +381,258 @@ TEST(MissFile, RefusesTargetsThatAreNotRegularFiles) {
   EXPECT_EQ(dir.entries().size(), have_node ? 3u : 2u);  // no temporary file left
 }
 
+// A test's action at the merge's pause points (the seam of
+// exec_miss_file_internal.h), for the scope of one merge.
+std::function<void(exec_miss_step, int, const char*)> pause_action;
+
+void call_pause_action(exec_miss_step step, int dir_fd, const char* name) {
+  if (pause_action) pause_action(step, dir_fd, name);
+}
+
+struct paused_merge {
+  explicit paused_merge(std::function<void(exec_miss_step, int, const char*)> action, bool without_unnamed = false) {
+    pause_action = std::move(action);
+    exec_miss_file_pause = call_pause_action;
+    exec_miss_file_without_unnamed = without_unnamed;
+  }
+  ~paused_merge() {
+    exec_miss_file_pause = nullptr;
+    pause_action = nullptr;
+    exec_miss_file_without_unnamed = false;
+  }
+};
+
+// Puts a link to `target` at `link`, as one rename, as another process
+// would swap it.
+void swap_link(const std::string& link, const std::string& target) {
+  std::string fresh = link + ".new";
+  ASSERT_EQ(symlink(target.c_str(), fresh.c_str()), 0);
+  ASSERT_EQ(rename(fresh.c_str(), link.c_str()), 0);
+}
+
+enum class other_kind { list, fifo, device };
+
+// Makes the file `path` of the kind: another list, a FIFO or (as root) a
+// copy of /dev/null. False when the kind cannot be made here.
+bool make_other(other_kind kind, const std::string& path) {
+  switch (kind) {
+    case other_kind::list: write_file(path, "000300\n"); return true;
+    case other_kind::fifo: return mkfifo(path.c_str(), 0600) == 0;
+    case other_kind::device: return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  }
+  return false;
+}
+
+void expect_other_unchanged(other_kind kind, const std::string& path) {
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  switch (kind) {
+    case other_kind::list: EXPECT_EQ(read_file(path), "000300\n"); break;
+    case other_kind::fifo: EXPECT_TRUE(S_ISFIFO(st.st_mode)); break;
+    case other_kind::device: EXPECT_TRUE(S_ISCHR(st.st_mode)); break;
+  }
+}
+
+// The list a.txt with a link to it, link.txt, and another file, "other".
+struct linked_list {
+  std::string list, link, other;
+};
+
+// Runs `check` in a fresh directory with a linked list and each kind of
+// other file: another list, a FIFO and (as root) a device node.
+void for_each_other_kind(const char* not_checked,
+                         const std::function<void(const scratch_dir&, other_kind, const linked_list&)>& check) {
+  const std::pair<const char*, other_kind> kinds[] = {
+      {"another list", other_kind::list}, {"a FIFO", other_kind::fifo}, {"a device node", other_kind::device}};
+  for (const auto& [name, kind] : kinds) {
+    SCOPED_TRACE(name);
+    scratch_dir dir;
+    linked_list files{dir.file("a.txt"), dir.file("link.txt"), dir.file("other")};
+    if (!make_other(kind, files.other)) {
+      std::printf("skipped: cannot make %s here (it takes root); not checked: %s\n", name, not_checked);
+      continue;
+    }
+    write_file(files.list, "000100\n");
+    ASSERT_EQ(symlink(files.list.c_str(), files.link.c_str()), 0);
+    check(dir, kind, files);
+  }
+}
+
+// Merges 0x200 into the list through its link, with `change` done once the
+// links are followed; answers the merge's result and its messages.
+int merge_changed_meanwhile(const linked_list& files, const std::function<void()>& change, std::string* messages) {
+  reset_run_state();
+  set_miss_list({0x200});
+  testing::internal::CaptureStderr();
+  int result;
+  {
+    paused_merge pause([&](exec_miss_step step, int, const char*) {
+      if (step == exec_miss_step::opening) change();
+    });
+    result = exec_dump_misses(files.link.c_str());
+  }
+  *messages = testing::internal::GetCapturedStderr();
+  return result;
+}
+
+// The links are resolved once: a link swapped to another file between the
+// resolution and the reading changes nothing of where the list goes, so
+// the list read is the list replaced, and the other file is left alone.
+TEST(MissFile, ALinkSwappedMeanwhileChangesNothing) {
+  for_each_other_kind("a link swapped to one", [](const scratch_dir& dir, other_kind kind, const linked_list& files) {
+    std::string messages;
+    int result = merge_changed_meanwhile(files, [&] { swap_link(files.link, files.other); }, &messages);
+    EXPECT_EQ(messages, "[exec] 1 new entry points; " + files.link + " now lists 2\n");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read_file(files.list), "000100\n000200\n");
+    expect_other_unchanged(kind, files.other);
+    EXPECT_EQ(dir.entries().size(), 3u);  // no temporary file left
+  });
+}
+
+// The name the path resolves to is judged again as it is opened: what has
+// taken its place meanwhile (a FIFO, a device node, a link to another
+// list) is refused and left as it is, and nothing is written.
+TEST(MissFile, ANameThatIsNoRegularFileWhenOpenedIsRefused) {
+  for_each_other_kind("one put in a list's place", [](const scratch_dir& dir, other_kind kind, const linked_list& files) {
+    // A list is put there as a link to it; a FIFO or a node itself.
+    bool as_link = kind == other_kind::list;
+    std::string replacement = as_link ? dir.file("other-link") : files.other;
+    if (as_link) {
+      ASSERT_EQ(symlink(files.other.c_str(), replacement.c_str()), 0);
+    }
+    std::string messages;
+    int result = merge_changed_meanwhile(
+        files, [&] { ASSERT_EQ(rename(replacement.c_str(), files.list.c_str()), 0); }, &messages);
+    EXPECT_EQ(messages, "error: " + files.link + " is not a regular file; the miss list was not written\n");
+    EXPECT_EQ(result, -1);
+    struct stat st;
+    ASSERT_EQ(lstat(files.list.c_str(), &st), 0);
+    EXPECT_EQ(S_ISLNK(st.st_mode), as_link);
+    expect_other_unchanged(kind, as_link ? files.other : files.list);
+    EXPECT_EQ(dir.entries().size(), as_link ? 3u : 2u);  // no temporary file left
+  });
+}
+
+// The new list keeps the old one's permission bits. It belongs to whoever
+// runs the program, root as root: a set-user-ID or set-group-ID bit stays
+// only where its owner or group is the old one's, or a list of another
+// user would lend root's rights.
+TEST(MissFile, PermissionsOfTheOldFileAreKept) {
+  std::optional<checking_user> other = user_whom_permissions_stop();
+  struct {
+    const char* name;
+    bool other_owner, other_group;  // the old list's, which takes root to make
+    mode_t old_mode, new_mode;
+  } cases[] = {
+      {"one's own list", false, false, 0640, 0640},
+      {"one's own set-ID list", false, false, 06755, 06755},
+      {"another user's set-user-ID list", true, true, 04777, 0777},
+      {"another user's set-group-ID list", true, true, 02775, 0775},
+      {"another user's list with both", true, true, 06755, 0755},
+      {"another user's list, root's group", true, false, 06770, 0770},
+      {"root's list of another group", false, true, 06750, 04750},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((c.other_owner || c.other_group) && (geteuid() != 0 || !other)) {
+      std::printf("skipped: takes root and a user other than root; not checked: %s\n", c.name);
+      continue;
+    }
+    scratch_dir dir;
+    std::string path = dir.file("misses.txt");
+    write_file(path, "000100\n");
+    ASSERT_EQ(chown(path.c_str(), c.other_owner ? other->uid : geteuid(), c.other_group ? other->gid : getegid()), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.old_mode), 0);
+    reset_run_state();
+    set_miss_list({0x200});
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(exec_dump_misses(path.c_str()), 0);
+    testing::internal::GetCapturedStderr();
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_mode & 07777, c.new_mode) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(read_file(path), "000100\n000200\n");
+  }
+}
+
+// A second stop signal ends the process at once, also while the list is
+// written: the directory then holds the old list or the new one, whole,
+// and no temporary file; with unnamed files, where the file system has
+// them, a stop before the new list has a name leaves the old one.
+TEST(MissFile, SecondStopDuringTheWriteLeavesNoTemporary) {
+  struct {
+    const char* name;
+    bool without_unnamed;
+    exec_miss_step stop_at;
+    const char* left;
+  } cases[] = {
+      {"while written unnamed", false, exec_miss_step::writing, "000100\n"},
+      {"once named, before it replaces the old list", false, exec_miss_step::placing, "000100\n000200\n"},
+      {"while written under a name", true, exec_miss_step::writing, "000100\n000200\n"},
+      {"named, before it replaces the old list", true, exec_miss_step::placing, "000100\n000200\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch_dir dir;
+    std::string path = dir.file("misses.txt");
+    write_file(path, "000100\n");
+    pid_t pid = fork();
+    if (pid == 0) {
+      alarm(10);
+      runtime_install_run_signals();
+      runtime_signals_enter_run();
+      raise(SIGINT);  // the first stop, which ends the run through the shutdown
+      reset_run_state();
+      set_miss_list({0x200});
+      paused_merge pause(
+          [&](exec_miss_step step, int, const char*) {
+            if (step == c.stop_at) kill(getpid(), SIGINT);
+          },
+          c.without_unnamed);
+      exec_dump_misses(path.c_str());
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"misses.txt"});
+    EXPECT_EQ(read_file(path), c.left);
+  }
+}
+
+// Every temporary name tried is taken: the message gives that reason, and
+// the old list stays.
+TEST(MissFile, NoFreeTemporaryNameIsSaid) {
+  for (bool without_unnamed : {false, true}) {
+    SCOPED_TRACE(without_unnamed ? "named from the start" : "unnamed while written");
+    scratch_dir dir;
+    std::string path = dir.file("misses.txt");
+    write_file(path, "000100\n");
+    reset_run_state();
+    set_miss_list({0x200});
+    size_t taken = 0;
+    testing::internal::CaptureStderr();
+    int result;
+    {
+      paused_merge pause(
+          [&](exec_miss_step step, int dir_fd, const char* name) {
+            if (step != exec_miss_step::temp_name) return;
+            int fd = openat(dir_fd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) taken++, close(fd);
+          },
+          without_unnamed);
+      result = exec_dump_misses(path.c_str());
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "error: cannot write " + path + ": no free temporary name in its directory\n");
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(read_file(path), "000100\n");
+    EXPECT_EQ(dir.entries().size(), 1 + taken);  // only the names this test took
+  }
+}
+
 // A miss list with the given permissions, in a fresh directory, both
 // handed to the user who runs the merge: the merge is refused with the
 // message (%s the path), and the list and its directory stay as they were.
@@ -428,33 +670,41 @@ TEST(MissFile, ReadOnlyFileIsNotReplaced) {
 }
 
 // A rewrite that fails part-way (here: the file-size limit) leaves the old
-// file whole and no temporary file behind.
+// file whole and no temporary file behind, whether the new one is written
+// unnamed or, on a file system without unnamed files, under a name.
 TEST(MissFile, FailedRewriteKeepsTheOldFile) {
-  scratch_dir dir;
-  std::string path = dir.file("misses.txt");
-  std::string old_contents = "000100\n000200\n000300\n";
-  write_file(path, old_contents);
-  reset_run_state();
-  std::vector<uint32_t> misses;
-  for (uint32_t i = 0; i < 4096; i++) misses.push_back(0x400 + 2 * i);
-  set_miss_list(misses);
+  for (bool without_unnamed : {false, true}) {
+    SCOPED_TRACE(without_unnamed ? "named from the start" : "unnamed while written");
+    scratch_dir dir;
+    std::string path = dir.file("misses.txt");
+    std::string old_contents = "000100\n000200\n000300\n";
+    write_file(path, old_contents);
+    reset_run_state();
+    std::vector<uint32_t> misses;
+    for (uint32_t i = 0; i < 4096; i++) misses.push_back(0x400 + 2 * i);
+    set_miss_list(misses);
 
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  auto old_handler = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  testing::internal::CaptureStderr();
-  int result = exec_dump_misses(path.c_str());
-  std::string messages = testing::internal::GetCapturedStderr();
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, old_handler);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    testing::internal::CaptureStderr();
+    int result;
+    {
+      paused_merge mode(nullptr, without_unnamed);
+      result = exec_dump_misses(path.c_str());
+    }
+    std::string messages = testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, old_handler);
 
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(messages, "error: cannot write " + path + ": File too large\n");
-  EXPECT_EQ(read_file(path), old_contents);
-  EXPECT_EQ(dir.entries().size(), 1u);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(messages, "error: cannot write " + path + ": File too large\n");
+    EXPECT_EQ(read_file(path), old_contents);
+    EXPECT_EQ(dir.entries().size(), 1u);
+  }
 }
 
 TEST(MissFile, CompareOrdersUnsignedValues) {
