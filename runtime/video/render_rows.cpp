@@ -16,7 +16,7 @@ alignas(8) constexpr uint8_t BLANK_ROW[FIX_TILE_SIZE] = {};
 // The bits are built in registers: gathering flags stored a byte at a time
 // with one wide load waits for the stores to reach the cache.
 #if defined(__SSE2__)
-// A row sums to 0 only when all its pens (0-15) are 0. Two cells' sums,
+// A row's bytes sum to 0 only when all its pens are 0. Two cells' sums,
 // each in a 64-bit lane.
 inline __m128i row_sums2(const uint8_t* first, const uint8_t* second) {
   const __m128d low = _mm_castsi128_pd(_mm_loadl_epi64((const __m128i*)first));
@@ -31,8 +31,8 @@ template <class Row>
   return _mm_packs_epi32(low, high);
 }
 
-// Sixteen cells' bits from two groups of eight sums (at most 120 each, so
-// the packing to bytes keeps them).
+// Sixteen cells' bits from two groups of eight sums; the packing to bytes
+// saturates, so a sum that is not 0 stays so.
 inline uint64_t shown_bits16(__m128i first, __m128i second) {
   const __m128i blank = _mm_cmpeq_epi8(_mm_packs_epi16(first, second), _mm_setzero_si128());
   return (uint64_t)(~(uint32_t)_mm_movemask_epi8(blank) & 0xFFFF);
