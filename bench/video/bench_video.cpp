@@ -119,18 +119,22 @@ void render_frame() {
   for (int line = 0; line < VIDEO_HEIGHT; line++) render_line(line, framebuffer + line * VIDEO_WIDTH);
 }
 
-// Frames per second over one short trial.
-double time_trial() {
+// How many times a second `work` runs, over one short trial.
+template <class Work>
+double runs_per_second(Work&& work) {
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
-  long frames = 0;
+  long runs = 0;
   double seconds = 0;
   do {
-    for (int i = 0; i < 20; i++, frames++) render_frame();
+    for (int i = 0; i < 20; i++, runs++) work();
     seconds = std::chrono::duration<double>(clock::now() - start).count();
   } while (seconds < 0.1);
-  return frames / seconds;
+  return runs / seconds;
 }
+
+// Frames per second over one short trial.
+double time_trial() { return runs_per_second(render_frame); }
 
 // A frame's shown fix cells, line by line.
 uint64_t search_frame() {
@@ -140,17 +144,7 @@ uint64_t search_frame() {
 }
 
 // The row search over whole frames: lines per second over one short trial.
-double search_trial() {
-  using clock = std::chrono::steady_clock;
-  const auto start = clock::now();
-  long lines = 0;
-  double seconds = 0;
-  do {
-    for (int i = 0; i < 20; i++, lines += VIDEO_HEIGHT) search_frame();
-    seconds = std::chrono::duration<double>(clock::now() - start).count();
-  } while (seconds < 0.1);
-  return lines / seconds;
-}
+double search_trial() { return runs_per_second(search_frame) * VIDEO_HEIGHT; }
 
 // Checksum of a first frame: the ordinary frame keeps moving afterwards.
 uint32_t first_frame_checksum() {
