@@ -7,13 +7,16 @@
 // Each case runs on both forms of the renderer (vector instructions where
 // the processor has them, and the portable one), their trials alternating,
 // and prints how they compare, its target and the figure before the
-// renderer drew straight to colours.
+// renderer drew straight to colours. Then the fix layer's row search
+// alone, which both forms share, on the same picture, against its figure
+// before it built the cells' bits in registers.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
+#include "video/render_rows.h"
 #include "video/video.h"
 
 namespace {
@@ -116,18 +119,32 @@ void render_frame() {
   for (int line = 0; line < VIDEO_HEIGHT; line++) render_line(line, framebuffer + line * VIDEO_WIDTH);
 }
 
-// Frames per second over one short trial.
-double time_trial() {
+// How many times a second `work` runs, over one short trial.
+template <class Work>
+double runs_per_second(Work&& work) {
   using clock = std::chrono::steady_clock;
   const auto start = clock::now();
-  long frames = 0;
+  long runs = 0;
   double seconds = 0;
   do {
-    for (int i = 0; i < 20; i++, frames++) render_frame();
+    for (int i = 0; i < 20; i++, runs++) work();
     seconds = std::chrono::duration<double>(clock::now() - start).count();
   } while (seconds < 0.1);
-  return frames / seconds;
+  return runs / seconds;
 }
+
+// Frames per second over one short trial.
+double time_trial() { return runs_per_second(render_frame); }
+
+// A frame's shown fix cells, line by line.
+uint64_t search_frame() {
+  uint64_t cells = 0;
+  for (int line = 0; line < VIDEO_HEIGHT; line++) cells = cells * 3 + render_find_fix_row(line).shown;
+  return cells;
+}
+
+// The row search over whole frames: lines per second over one short trial.
+double search_trial() { return runs_per_second(search_frame) * VIDEO_HEIGHT; }
 
 // Checksum of a first frame: the ordinary frame keeps moving afterwards.
 uint32_t first_frame_checksum() {
@@ -145,16 +162,28 @@ struct bench_case {
   const char* name;
   double target;
   const char* baseline;
+  const char* search_baseline;  // the row search's range before it built the cells' bits in registers
 };
 
 const char* only_case;  // a part of the case name, or null for all
-const char* only_form;  // "vector" or "portable", or null for both
+const char* only_form;  // "vector", "portable" or "search" (the row search alone), or null for all
 
 // The forms' trials alternate, so that both see the same load of the
 // host, which comes and goes within seconds; each form's figures are the
 // best and the median of its trials.
 constexpr int TRIALS = 25;
 constexpr const char* FORM_NAMES[2] = {"vector", "portable"};
+
+void run_search(const bench_case& c) {
+  const uint64_t checksum = search_frame();
+  double rate[TRIALS];
+  for (double& r : rate) r = search_trial();
+  std::sort(rate, rate + TRIALS);
+  std::printf("[bench] fix row search, %s: best %.1f million lines/s (%.1f ns a line); median %.1f million "
+              "lines/s; baseline %s (checksum %016llX)\n",
+              c.name, rate[TRIALS - 1] / 1e6, 1e9 / rate[TRIALS - 1], rate[TRIALS / 2] / 1e6, c.search_baseline,
+              (unsigned long long)checksum);
+}
 
 void run(const bench_case& c) {
   if (only_case && !std::strstr(c.name, only_case)) return;
@@ -196,12 +225,14 @@ void run(const bench_case& c) {
   if (timed[0] && timed[1] && sums[0] != sums[1])
     std::printf("[bench] MISMATCH: the two forms drew different frames\n");
   render_use_vector(true);
+  if (!only_form || std::strcmp(only_form, "search") == 0) run_search(c);
 }
 
 }  // namespace
 
 // For profiling one case: a first argument picks the cases whose name
-// holds it ("" for all), a second one the form ("vector" or "portable").
+// holds it ("" for all), a second one the form ("vector" or "portable") or
+// the row search alone ("search").
 int main(int argc, char** argv) {
   only_case = argc > 1 && argv[1][0] ? argv[1] : nullptr;
   only_form = argc > 2 ? argv[2] : nullptr;
@@ -221,14 +252,15 @@ int main(int argc, char** argv) {
   char name[96];
   std::snprintf(name, sizeof name, "ordinary frame: text fix layer + %d sprites in 14 objects", build_ordinary(rng));
   before_frame = move_first_object;
-  run({name, 20000, "10,900-18,600 frames/s"});
+  run({name, 20000, "10,900-18,600 frames/s", "14.2-28.8 million lines/s"});
   before_frame = nullptr;
   build_text(rng);
-  run({"text screen: eight lines of text, no sprites", 0, "21,300-35,100 frames/s"});
+  run({"text screen: eight lines of text, no sprites", 0, "21,300-35,100 frames/s", "14.5-29.4 million lines/s"});
   build_stress(false, rng);
-  run({"96 full-width sprites per line + full fix layer", 3000, "2,360-4,050 frames/s"});
+  run({"96 full-width sprites per line + full fix layer", 3000, "2,360-4,050 frames/s", "13.7-27.5 million lines/s"});
   build_stress(true, rng);
-  run({"96 sprites of mixed shrink and flips per line + full fix layer", 0, "1,400-2,310 frames/s"});
+  run({"96 sprites of mixed shrink and flips per line + full fix layer", 0, "1,400-2,310 frames/s",
+       "12.2-27.3 million lines/s"});
   video_free();
   return 0;
 }

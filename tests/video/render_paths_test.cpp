@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "video/render_rows.h"
 #include "video/video.h"
 
 namespace {
@@ -170,6 +171,51 @@ TEST(RenderPaths, BothFormsDrawWhatTheRulesSay) {
     video_free();
   }
   render_use_vector(!std::getenv("VSK_RENDER_PORTABLE"));
+}
+
+// The fix cells the search marks as shown, from the rules: a cell shows
+// when its tile lies in the cache in use and its row there has a pen
+// other than 0. Drawing a marked cell with no pen changes no pixel, so the
+// pictures above cannot tell such a mark from a right one.
+uint64_t reference_shown_cells(int line) {
+  const bool system = fix_use_system != 0;
+  const uint8_t* cache = fix_tiles[system ? 1 : 0];
+  const uint64_t tiles = system ? 4096 : fix_tile_count;
+  const uint32_t r = ((uint32_t)line + 16) >> 3;
+  uint64_t shown = 0;
+  for (uint32_t c = 0; c < 40 && cache; c++) {
+    uint32_t tile = video_ram[0x7000 + c * 32 + r] & 0xFFF;
+    if (fix_banked && !system && fix_bank_type == 1)
+      tile |= (((video_ram[0x7500 + (c / 6) * 32 + ((r - 1) & 31)] >> (10 - 2 * (c % 6))) & 3) ^ 3) << 12;
+    if (tile >= tiles) continue;
+    for (uint32_t k = 0; k < 8; k++)
+      if (cache[tile * 64 + (line & 7) * 8 + k]) shown |= 1ull << c;
+  }
+  return shown;
+}
+
+// Every cell of random pictures in each cache and bank scheme, with tile
+// rows that hold a single pen at each place, pens beyond 15, and a tile 0
+// with pens, which a tile past the cache's end must not stand for.
+TEST(RenderPaths, FixRowSearchMarksExactlyTheCellsWithPens) {
+  std::mt19937 rng(99);
+  for (int picture = 0; picture < 9; picture++) {
+    init_video(rng, picture % 3 == 2);
+    random_picture(rng);
+    video_select_fix(picture % 3 == 1);
+    uint8_t* cache = fix_tiles[picture % 3 == 1 ? 1 : 0];
+    for (int i = 0; i < 64; i++) cache[i] = (uint8_t)(i % 3);
+    for (int t = 32; t < 288; t++) {
+      std::fill(cache + t * 64, cache + t * 64 + 64, 0);
+      cache[t * 64 + rng() % 64] = (uint8_t)(1 + rng() % 255);
+    }
+    for (uint32_t i = 0x7000; i < 0x7500; i++)
+      if (rng() % 2) video_ram[i] = (uint16_t)((rng() & 0xF000) | (32 + rng() % 256));
+    for (int line = 0; line < VIDEO_HEIGHT; line++)
+      ASSERT_EQ(render_find_fix_row(line).shown, reference_shown_cells(line)) << "picture " << picture << " line "
+                                                                              << line;
+    video_free();
+  }
 }
 
 // Crowded lines, with sprite counts on and off a multiple of eight and
