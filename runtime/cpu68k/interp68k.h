@@ -41,13 +41,20 @@ void interp68k_write_reg(int reg, uint32_t value);
 // Runs at least one instruction (none while stopped) until the budget is
 // spent; returns the cycles used.
 int32_t interp68k_run(int32_t budget);
-// When set, interp68k_run calls it once per call, when it knows the first
-// instruction it runs: after its interrupt check, before that instruction
-// (not at all while the CPU stays stopped), with the cycles the call has
-// used by then (an interrupt's entry, or 0); the PC is the instruction's.
-// The engine's fallback sets it for the one instruction of its step, to
-// put the count of what really runs on the clock.
-extern void (*interp68k_before_first_instruction)(int32_t used);
+// One instruction in two calls, for a caller that acts between the
+// interrupt check and the instruction (the engine's fallback puts the
+// count of what runs on the clock there). interp68k_step_begin does the
+// interrupt check and tells the PC of the instruction to run (a handler's
+// first when it took an interrupt) and the cycles used by then (the
+// interrupt's entry, or 0); interp68k_step_finish runs that instruction
+// (none while the CPU stays stopped) and returns the cycles of the whole
+// step, as interp68k_run(1) does.
+struct interp68k_step_start {
+  uint32_t pc;
+  int32_t used;
+};
+interp68k_step_start interp68k_step_begin();
+int32_t interp68k_step_finish();
 void interp68k_set_irq_level(uint32_t level);
 int interp68k_is_stopped();
 void interp68k_set_stopped();

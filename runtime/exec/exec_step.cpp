@@ -23,21 +23,11 @@ bool exec_is_division(uint32_t opcode) { return (opcode & 0xF0C0) == 0x80C0; }
 int32_t exec_counted_at_access(uint32_t pc) {
   const uint32_t opcode = bus_peek16(pc & 0xFFFFFE);
   if (interp68k_opcode_kind_of(opcode) == INTERP68K_ILLEGAL || exec_is_division(opcode)) return 0;
-  const uint32_t next = bus_peek16((pc + 2) & 0xFFFFFE);
-  return (int32_t)interp68k_base_cycles(opcode) + m68k_movem_register_cycles((uint16_t)opcode, (uint16_t)next);
-}
-
-// What the running step has put on the clock ahead of the interpreter's
-// count.
-int32_t exec_step_ahead;
-
-// Called by the interpreter once it knows what the step runs: an interrupt
-// it has just taken (whose frame therefore saw the step's start, as one the
-// dispatcher takes) and the instruction at the PC, which is the handler's
-// first when it took one.
-void exec_count_first_instruction(int32_t used) {
-  exec_step_ahead = used + exec_counted_at_access(interp68k_read_reg(nullptr, interp68k_reg::PC));
-  cpu_cycles += exec_step_ahead;
+  const int32_t row = (int32_t)interp68k_base_cycles(opcode);
+  // Only a MOVEM's count needs the word after the opcode: it gives nothing
+  // for any other, whatever the mask.
+  if (m68k_movem_register_cycles((uint16_t)opcode, 0xFFFF) == 0) return row;
+  return row + m68k_movem_register_cycles((uint16_t)opcode, (uint16_t)bus_peek16((pc + 2) & 0xFFFFFE));
 }
 
 }  // namespace
@@ -45,12 +35,15 @@ void exec_count_first_instruction(int32_t used) {
 // The instruction's count is on the clock while it runs, as in a routine, so
 // that a device (the raster line counter, the timer, the sound side) sees
 // the same time whether a routine or the interpreter reached it; at the end
-// the clock holds exactly what the interpreter charged.
+// the clock holds exactly what the interpreter charged. The count is that
+// of what the step runs, known once the interpreter has made its interrupt
+// check: an interrupt it takes there writes its frame at the step's start,
+// as one the dispatcher takes, and its handler's first instruction runs.
 int32_t exec_interpret_step() {
-  exec_step_ahead = 0;
-  interp68k_before_first_instruction = exec_count_first_instruction;
-  const int32_t used = interp68k_run(1);
-  interp68k_before_first_instruction = nullptr;
-  cpu_cycles += used - exec_step_ahead;
+  const interp68k_step_start start = interp68k_step_begin();
+  const int32_t ahead = start.used + exec_counted_at_access(start.pc);
+  cpu_cycles += ahead;
+  const int32_t used = interp68k_step_finish();
+  cpu_cycles += used - ahead;
   return used;
 }

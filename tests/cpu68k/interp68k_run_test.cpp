@@ -202,6 +202,68 @@ TEST(interp68k_run, interrupt_cycles_are_kept_by_stop_and_idle_skip) {
   }
 }
 
+// A step in two calls is interp68k_run(1) cut after its interrupt check:
+// interp68k_step_begin takes the interrupt alone (vector read and frame
+// written, nothing of the instruction run) and tells the PC of the
+// instruction to come and the cycles used so far; interp68k_step_finish
+// runs that one instruction. Both ways end in the same state with the same
+// accesses and cycles.
+TEST(interp68k_run, a_step_in_two_calls_runs_as_a_budget_of_one) {
+  struct {
+    const char* name;
+    std::vector<uint16_t> code, routine;  // at 0x1000 and at 0x3000 (level 2)
+    bool stopped;
+    uint32_t level;
+    uint32_t pc;  // what begin tells
+    int32_t used;
+    size_t begin_accesses;
+    int32_t cycles;  // the whole step's
+  } cases[] = {
+      {"MOVE.W D0,(A0)", {0x3080}, {nop}, false, 0, 0x1000, 0, 0, 8},
+      {"level 2: the handler's first instruction", {0x3080}, {0x3080}, false, 2, 0x3000, 44, 5, 44 + 8},
+      {"level 2, the handler branching to itself", {nop}, {0x60FE}, false, 2, 0x3000, 44, 5, 44 + 10},
+      {"stopped: nothing runs", {nop}, {nop}, true, 0, 0x1000, 0, 0, 1},
+      {"stopped and woken by level 2", {nop}, {0x3080}, true, 2, 0x3000, 44, 5, 44 + 8},
+  };
+  struct outcome {
+    std::vector<uint32_t> registers;
+    bool stopped;
+    std::vector<flat_access> log;
+    int32_t cycles;
+    bool operator==(const outcome&) const = default;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    outcome ways[2];
+    for (bool split : {false, true}) {
+      t68_reset();
+      interp68k_write_reg(SR, 0x2000);
+      interp68k_write_reg(A0, 0x5000);
+      interp68k_write_reg(D0, 0x1234);
+      flat_put_words(0x1000, c.code);
+      flat_put_words(0x3000, c.routine);
+      flat_poke32(0x68, 0x3000);  // vector 26, level 2
+      if (c.stopped) interp68k_set_stopped();
+      interp68k_set_irq_level(c.level);
+      if (split) {
+        const interp68k_step_start start = interp68k_step_begin();
+        EXPECT_EQ(start.pc, c.pc);
+        EXPECT_EQ(start.used, c.used);
+        EXPECT_EQ(reg(PC), c.pc);
+        EXPECT_EQ(flat_log.size(), c.begin_accesses);
+        ways[split].cycles = interp68k_step_finish();
+      } else {
+        ways[split].cycles = interp68k_run(1);
+      }
+      EXPECT_EQ(ways[split].cycles, c.cycles) << (split ? "in two calls" : "as a run");
+      for (int r : {D0, A0, A7, USP, SSP, PC, SR, PPC}) ways[split].registers.push_back(reg(r));
+      ways[split].stopped = interp68k_is_stopped() != 0;
+      ways[split].log = flat_log;
+    }
+    EXPECT_EQ(ways[0], ways[1]);
+  }
+}
+
 TEST(interp68k_run, jsr_to_self_and_dbf_loop_are_not_shortened) {
   t68_reset();
   interp68k_write_reg(A0, 0x1000);

@@ -49,23 +49,40 @@ void interp68k_write_reg(int reg, uint32_t value) {
   else if (reg == SSP) (supervisor() ? f.a[7] : f.ssp_slot) = value;
 }
 
-void (*interp68k_before_first_instruction)(int32_t used);
+namespace {
+// One scripted instruction.
+void fake_interp_one() {
+  fake_interp_t& f = fake_interp;
+  uint32_t at = f.pc;
+  auto jump = f.jumps.find(at);
+  f.pc = jump != f.jumps.end() ? jump->second : at + 2;
+  if (at == f.stop_at) f.stopped = 1;
+  f.steps++;
+  remaining -= f.cycles_per_step;
+  if (f.on_step) f.on_step();
+}
+}  // namespace
 
 int32_t interp68k_run(int32_t budget) {
   fake_interp_t& f = fake_interp;
   f.budgets.push_back(budget);
   remaining = requested = budget;
   if (f.stopped) return budget;
-  if (interp68k_before_first_instruction) interp68k_before_first_instruction(0);
-  do {
-    uint32_t at = f.pc;
-    auto jump = f.jumps.find(at);
-    f.pc = jump != f.jumps.end() ? jump->second : at + 2;
-    if (at == f.stop_at) f.stopped = 1;
-    f.steps++;
-    remaining -= f.cycles_per_step;
-    if (f.on_step) f.on_step();
-  } while (remaining > 0 && !f.stopped);
+  do fake_interp_one();
+  while (remaining > 0 && !f.stopped);
+  return requested - remaining;
+}
+
+// A run of budget 1 in its two halves; the stand-in takes no interrupts.
+interp68k_step_start interp68k_step_begin() {
+  fake_interp.budgets.push_back(1);
+  remaining = requested = 1;
+  return {fake_interp.pc, 0};
+}
+
+int32_t interp68k_step_finish() {
+  if (fake_interp.stopped) return requested;
+  fake_interp_one();
   return requested - remaining;
 }
 
