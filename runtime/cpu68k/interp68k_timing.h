@@ -41,11 +41,14 @@ constexpr int32_t m68k_dbcc_expired_adjust = 2;
 constexpr int32_t m68k_movem_word_cycles = 4;
 constexpr int32_t m68k_movem_long_cycles = 8;
 
+// A MOVEM with a memory operand (the register forms of the same bits are
+// EXT): the one instruction whose count needs the word after its opcode.
+constexpr bool m68k_is_movem(uint16_t opcode) { return (opcode & 0xFB80) == 0x4880 && (opcode & 0x38) != 0; }
+
 // The register part of an instruction's count, from its opcode word and
-// the word after it: that of a MOVEM (with a memory operand; the register
-// forms of the same bits are EXT), 0 for every other instruction.
+// the word after it: that of a MOVEM, 0 for every other instruction.
 constexpr int32_t m68k_movem_register_cycles(uint16_t opcode, uint16_t mask) {
-  if ((opcode & 0xFB80) != 0x4880 || (opcode & 0x38) == 0) return 0;
+  if (!m68k_is_movem(opcode)) return 0;
   return std::popcount(mask) * ((opcode & 0x40) ? m68k_movem_long_cycles : m68k_movem_word_cycles);
 }
 

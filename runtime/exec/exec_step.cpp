@@ -24,9 +24,7 @@ int32_t exec_counted_at_access(uint32_t pc) {
   const uint32_t opcode = bus_peek16(pc & 0xFFFFFE);
   if (interp68k_opcode_kind_of(opcode) == INTERP68K_ILLEGAL || exec_is_division(opcode)) return 0;
   const int32_t row = (int32_t)interp68k_base_cycles(opcode);
-  // Only a MOVEM's count needs the word after the opcode: it gives nothing
-  // for any other, whatever the mask.
-  if (m68k_movem_register_cycles((uint16_t)opcode, 0xFFFF) == 0) return row;
+  if (!m68k_is_movem((uint16_t)opcode)) return row;  // the word after it is read for a MOVEM only
   return row + m68k_movem_register_cycles((uint16_t)opcode, (uint16_t)bus_peek16((pc + 2) & 0xFFFFFE));
 }
 

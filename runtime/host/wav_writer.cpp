@@ -81,8 +81,8 @@ size_t wav_frames_that_fit(uint64_t data_bytes, size_t count) {
 
 int wav_open(const char* path) {
   FILE* file = std::fopen(path, "wb");
-  // EINTR: a stop signal ended the wait for a FIFO's reader (only those
-  // interrupt calls during start-up), and the caller says so.
+  // EINTR: a stop signal ended the wait for a FIFO's reader (nothing else
+  // interrupts calls), and the caller says so.
   if (!file) {
     if (errno != EINTR) std::fprintf(stderr, "error: cannot write %s\n", text_escaped(path).c_str());
     return -1;
